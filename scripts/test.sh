@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build/tests -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build build/tests --parallel "$jobs"
+
+# Editor tests put real windows on a display; xvfb-run provides one.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build/tests --output-on-failure --parallel "$jobs"

@@ -1,0 +1,282 @@
+#include "TonvaleProcessor.h"
+
+#include "KeyMapping.h"
+#include "ParameterLayout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+juce::AudioProcessor::BusesProperties TonvaleProcessor::makeBusesProperties()
+{
+    return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+TonvaleProcessor::TonvaleProcessor()
+    : juce::AudioProcessor (makeBusesProperties()),
+      apvts (*this, nullptr, juce::Identifier ("Tonvale"), createParameterLayout()),
+      rootParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("root"))),
+      scaleParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("scale"))),
+      layoutParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("layout"))),
+      octaveParam (dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter ("octave")))
+{
+    for (int channel = 0; channel < 16; ++channel)
+        resetChannel (channel);
+}
+
+TonvaleProcessor::~TonvaleProcessor() = default;
+
+const juce::String TonvaleProcessor::getName() const { return "Tonvale"; }
+
+void TonvaleProcessor::releaseResources() {}
+
+double TonvaleProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TonvaleProcessor::acceptsMidi() const { return true; }
+bool TonvaleProcessor::producesMidi() const { return true; }
+
+juce::AudioProcessorEditor* TonvaleProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TonvaleProcessor::hasEditor() const { return true; }
+
+int TonvaleProcessor::getNumPrograms() { return 1; }
+int TonvaleProcessor::getCurrentProgram() { return 0; }
+void TonvaleProcessor::setCurrentProgram (int) {}
+const juce::String TonvaleProcessor::getProgramName (int) { return {}; }
+void TonvaleProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+int TonvaleProcessor::getRoot() const
+{
+    return rootParam->getIndex();
+}
+
+const Scale& TonvaleProcessor::getScale() const
+{
+    const auto& scales = getScales();
+    const int last = (int) scales.size() - 1;
+    return scales[(size_t) juce::jlimit (0, last, scaleParam->getIndex())];
+}
+
+int TonvaleProcessor::getLayout() const
+{
+    return juce::jlimit (0, 2, layoutParam->getIndex());
+}
+
+int TonvaleProcessor::getOctave() const
+{
+    return octaveParam->get();
+}
+
+//==============================================================================
+void TonvaleProcessor::prepareToPlay (double, int)
+{
+    for (int channel = 0; channel < 16; ++channel)
+        resetChannel (channel);
+
+    keyboardState.reset();
+}
+
+void TonvaleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    buffer.clear();
+
+    // Marks the host's keys for the editor and merges the on-screen keyboard's queued notes.
+    keyboardState.processNextMidiBuffer (midiMessages, 0, std::max (1, buffer.getNumSamples()), true);
+
+    outputEvents.clear();
+
+    for (const auto metadata : midiMessages)
+    {
+        const auto* data = metadata.data;
+        const int size = metadata.numBytes;
+        const int position = metadata.samplePosition;
+
+        const int status = size > 0 ? data[0] : 0;
+        const int type = status & 0xf0;
+        const bool isChannelMessage = status >= 0x80 && status < 0xf0;
+        const int channel = status & 0x0f;
+
+        const bool carriesKey = isChannelMessage && (type == 0x80 || type == 0x90 || type == 0xa0);
+
+        if (carriesKey)
+        {
+            // A truncated or out-of-range note message cannot name a key of our tables:
+            // pass it on untouched rather than guess what it meant.
+            if (size < 3 || data[1] > 127)
+            {
+                outputEvents.addEvent (data, size, position);
+                continue;
+            }
+
+            const int key = data[1];
+            const auto value = (std::uint8_t) data[2];
+
+            if (type == 0x90 && value != 0)
+            {
+                pressKey (channel, key, value, position);
+            }
+            else if (type == 0x80 || type == 0x90)
+            {
+                releaseKey (channel, key, value, position);
+            }
+            else
+            {
+                const int mapped = keyMap[(size_t) channel][(size_t) key];
+                if (mapped >= 0)
+                    outputEvents.addEvent (juce::MidiMessage::aftertouchChange (channel + 1, mapped, value), position);
+            }
+            continue;
+        }
+
+        if (isChannelMessage && type == 0xb0 && size >= 2 && (data[1] == 123 || data[1] == 120))
+            resetChannel (channel);
+
+        outputEvents.addEvent (data, size, position);
+    }
+
+    midiMessages.swapWith (outputEvents);
+}
+
+void TonvaleProcessor::pressKey (int channel, int key, std::uint8_t velocity, int samplePosition)
+{
+    releaseKey (channel, key, 0, samplePosition);
+
+    const int out = mapNote (key, getRoot(), getScale(), getLayout(), getOctave());
+    if (out < 0)
+        return;
+
+    auto& count = noteRefCount[(size_t) channel][(size_t) out];
+
+    // Retrigger rather than stack: another key of this channel already sounds the note.
+    if (count > 0)
+        outputEvents.addEvent (juce::MidiMessage::noteOff (channel + 1, out, (std::uint8_t) 0), samplePosition);
+
+    ++count;
+    keyMap[(size_t) channel][(size_t) key] = out;
+
+    outputEvents.addEvent (juce::MidiMessage::noteOn (channel + 1, out, velocity), samplePosition);
+}
+
+void TonvaleProcessor::releaseKey (int channel, int key, std::uint8_t velocity, int samplePosition)
+{
+    auto& mapped = keyMap[(size_t) channel][(size_t) key];
+    if (mapped < 0)
+        return;
+
+    // The stored mapping is used, not recomputed, so parameter changes never strand a note.
+    if (--noteRefCount[(size_t) channel][(size_t) mapped] == 0)
+        outputEvents.addEvent (juce::MidiMessage::noteOff (channel + 1, mapped, velocity), samplePosition);
+
+    mapped = -1;
+}
+
+void TonvaleProcessor::resetChannel (int channel)
+{
+    keyMap[(size_t) channel].fill (-1);
+    noteRefCount[(size_t) channel].fill (0);
+}
+
+//==============================================================================
+namespace
+{
+// Reads an attribute's leading decimal integer like juce::String::getIntValue, but
+// saturates at the 32-bit limits instead of overflowing on absurdly long numbers.
+int readSaturatedInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    juce::int64 value = 0;
+    while (p.isDigit())
+    {
+        value = std::min<juce::int64> (value * 10 + (*p - '0'), (juce::int64) INT_MAX + 1);
+        ++p;
+    }
+
+    if (negative)
+        value = -value;
+
+    return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
+}
+} // namespace
+
+void TonvaleProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.setProperty ("editorWidth", editorWidth.load(), nullptr);
+
+    if (auto xml = state.createXml())
+    {
+        destData.reset();
+        copyXmlToBinary (*xml, destData);
+    }
+}
+
+void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (std::memcmp (bytes, "VC2!", 4) != 0)
+        return;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return;
+
+    // The text ends at the length field, the end of the data or a zero byte, whichever
+    // comes first. Copying it into a terminated string keeps JUCE's UTF-8 decoder from
+    // reading past the host's buffer on a truncated multi-byte sequence.
+    const auto available = (size_t) std::min (sizeInBytes - 8, length);
+    const auto* text = bytes + 8;
+    const auto textLength = (size_t) (std::find (text, text + available, '\0') - text);
+    const std::string terminated (text, textLength);
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size()));
+
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    editorWidth.exchange (xml->hasAttribute ("editorWidth") ? readSaturatedInt (xml->getStringAttribute ("editorWidth"))
+                                                            : editorWidth.load());
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    // A parameter the chunk does not mention keeps its current value. JUCE 7 would reset
+    // it to its default while adding the missing child, so add the child with the live value.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& id = ranged->getParameterID();
+            if (! tree.getChildWithProperty ("id", id).isValid())
+            {
+                juce::ValueTree child ("PARAM");
+                child.setProperty ("id", id, nullptr);
+                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+                tree.appendChild (child, nullptr);
+            }
+        }
+    }
+
+    apvts.replaceState (tree);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TonvaleProcessor();
+}
