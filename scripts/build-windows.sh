@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Cross-builds Tonvale.vst3 for 64-bit Windows (Release) with Debian's MinGW-w64:
+#   build/win-release/Tonvale_artefacts/Release/VST3/Tonvale.vst3/Contents/x86_64-win/Tonvale.vst3
+# Extra arguments go to the CMake configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup.sh
+./scripts/build-windows-deps.sh build/win-deps
+
+build=build/win-release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
+    -DTONVALE_WIN_DEPS_PREFIX="$PWD/build/win-deps/prefix" \
+    -DTONVALE_BUILD_TESTS=OFF "$@"
+cmake --build "$build" --target Tonvale_VST3 --parallel 4
+
+echo "Built $build/Tonvale_artefacts/Release/VST3/Tonvale.vst3"
