@@ -13,7 +13,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
     -DTONVALE_WIN_DEPS_PREFIX="$PWD/build/win-deps/prefix" \
-    -DTONVALE_BUILD_TESTS=OFF "$@"
+    "$@"
 cmake --build "$build" --target Tonvale_VST3 --parallel 4
 
 echo "Built $build/Tonvale_artefacts/Release/VST3/Tonvale.vst3"

@@ -13,3 +13,6 @@ cmake --build build/tests --parallel "$jobs"
 # Editor tests put real windows on a display; xvfb-run provides one.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build/tests --output-on-failure --parallel "$jobs"
+
+# The Windows module: cross-built with MinGW-w64, checked, and hosted under Wine.
+./scripts/test-windows.sh
