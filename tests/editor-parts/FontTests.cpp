@@ -273,6 +273,37 @@ TEST (BrandFonts, FontsCarryFaceSizeAndKerning)
     }
 }
 
+TEST (BrandFonts, PairKerningOfTheFacesIsApplied)
+{
+    const auto fonts = getBrandFonts();
+
+    struct Case
+    {
+        juce::Font font;
+        float pointHeight;
+        const char* data;
+        int size;
+        std::uint32_t left, right;
+    };
+
+    const Case cases[] {
+        { fonts->makeTitleFont (38.0f), 38.0f, BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, 'A', 'W' },
+        { fonts->makeLogoFont (17.0f), 17.0f, BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, 'T', 'o' },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto pair = juce::String::charToString ((juce::juce_wchar) c.left) + juce::String::charToString ((juce::juce_wchar) c.right);
+        SCOPED_TRACE (pair);
+        const TrueTypeTables tables (c.data, c.size);
+        const auto kerning = tables.kerningOf (c.left, c.right);
+        ASSERT_LT (kerning, 0);
+
+        const auto units = tables.advanceOf (c.left) + tables.advanceOf (c.right) + kerning;
+        EXPECT_NEAR (getStringWidth (c.font, pair), (float) units / (float) tables.unitsPerEm() * c.pointHeight, 1.0e-3f);
+    }
+}
+
 TEST (BrandFonts, MeasuredWidthIsTheWidthOfTheLaidOutGlyphs)
 {
     const auto fonts = getBrandFonts();

@@ -87,6 +87,31 @@ public:
 
     int advanceOf (std::uint32_t character) const { return advance (characterMap().at (character)); }
 
+    /** The pair kerning of two characters from the legacy 'kern' table (format 0), in font units. */
+    int kerningOf (std::uint32_t leftCharacter, std::uint32_t rightCharacter) const
+    {
+        const auto map = characterMap();
+        const auto left = map.at (leftCharacter);
+        const auto right = map.at (rightCharacter);
+        const auto kern = table ("kern");
+        const auto subtable = kern + 4;
+
+        if (read16 (kern) != 0 || read16 (subtable + 4) >> 8 != 0)
+            throw std::runtime_error ("unexpected kern table");
+
+        const auto pairCount = read16 (subtable + 6);
+
+        for (std::uint32_t i = 0; i < pairCount; ++i)
+        {
+            const auto pair = subtable + 14 + 6 * (std::size_t) i;
+
+            if (read16 (pair) == left && read16 (pair + 2) == right)
+                return (std::int16_t) read16 (pair + 4);
+        }
+
+        return 0;
+    }
+
 private:
     std::uint32_t read16 (std::size_t offset) const
     {
