@@ -57,7 +57,13 @@ const juce::PluginDescription& HostedPlugin::description()
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        // JUCE 7.0.5's VST3 host on Windows opens the module file itself, not the bundle.
+       #if JUCE_WINDOWS
+        const auto location = moduleBinary();
+       #else
+        const auto location = bundle();
+       #endif
+        format.findAllTypesForFile (types, location.getFullPathName());
         return types.isEmpty() ? juce::PluginDescription() : *types.getFirst();
     }();
 
