@@ -127,7 +127,7 @@ void TonvaleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             {
                 const int mapped = keyMap[(size_t) channel][(size_t) key];
                 if (mapped >= 0)
-                    outputEvents.addEvent (juce::MidiMessage::aftertouchChange (channel + 1, mapped, value), position);
+                    outputEvents.addEvent (juce::MidiMessage::aftertouchChange (channel + 1, mapped, value & 0x7f), position);
             }
             continue;
         }
@@ -257,7 +257,8 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
 
     // A parameter the chunk does not mention keeps its current value. JUCE 7 would reset
-    // it to its default while adding the missing child, so add the child with the live value.
+    // it to its default while adding the missing child, so add the child holding the live
+    // value (the tree's own copy of it, so replaceState sees no change to apply).
     for (auto* parameter : getParameters())
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
@@ -267,7 +268,7 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
             {
                 juce::ValueTree child ("PARAM");
                 child.setProperty ("id", id, nullptr);
-                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+                child.setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr);
                 tree.appendChild (child, nullptr);
             }
         }
