@@ -27,21 +27,21 @@ inline void pumpMessages()
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            position,
+            now,
+            1,
+            false};
 }
 
 /** Presses and releases the mouse in the middle of the button, as a user's click. */
@@ -64,7 +64,8 @@ inline void setPlain (juce::RangedAudioParameter& parameter, float plainValue)
 class HostLog final : public juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit HostLog (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
+    explicit HostLog (juce::RangedAudioParameter& p) :
+        parameter (p) { parameter.addListener (this); }
     ~HostLog() override { parameter.removeListener (this); }
 
     void parameterValueChanged (int, float newValue) override
@@ -90,7 +91,8 @@ private:
 class ClickCounter final : public juce::Button::Listener
 {
 public:
-    explicit ClickCounter (juce::Button& b) : button (b) { button.addListener (this); }
+    explicit ClickCounter (juce::Button& b) :
+        button (b) { button.addListener (this); }
     ~ClickCounter() override { button.removeListener (this); }
 
     void buttonClicked (juce::Button*) override { ++clicks; }
