@@ -5,12 +5,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 namespace editor_test
 {
-/** A mouse event at a point in the component's own coordinates, as JUCE delivers it. */
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
+/** A mouse event at a point in the component's own coordinates, as JUCE delivers it;
+    for a drag, the point where the button went down. */
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, std::optional<juce::Point<float>> downAt = {})
 {
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
@@ -24,7 +26,7 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
              &component,
              &component,
              now,
-             position,
+             downAt.value_or (position),
              now,
              1,
              false };

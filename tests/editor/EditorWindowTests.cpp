@@ -1,6 +1,5 @@
 #include "EditorTestAccess.h"
 #include "EditorTestUtils.h"
-#include "TestDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -110,33 +109,30 @@ TEST (EditorWindow, TheCornerGripResizesWithinTheLimits)
 {
     TonvaleProcessor processor;
     TonvaleEditor editor (processor);
-    TestDesktop desktop (editor);
-    auto& peer = desktop.peer();
 
     // JUCE's resize corner: 18 units in the bottom-right corner, above the canvas.
     auto* corner = editor.getChildComponent (editor.getNumChildComponents() - 1);
     ASSERT_NE (dynamic_cast<juce::ResizableCornerComponent*> (corner), nullptr);
     EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (602, 492, 18, 18));
 
-    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-    const juce::ModifierKeys pressed (juce::ModifierKeys::leftButtonModifier);
-    const auto p = juce::MouseInputSource::defaultPressure;
-    const auto o = juce::MouseInputSource::defaultOrientation;
-    juce::int64 t = juce::Time::currentTimeMillis();
+    const juce::Point<float> grip { 9.0f, 9.0f };
+    corner->mouseDown (mouseAt (*corner, grip));
 
-    const juce::Point<float> grip { 611.0f, 501.0f };
-    peer.handleMouseEvent (mouse, grip, {}, p, o, t++);
-    peer.handleMouseEvent (mouse, grip, pressed, p, o, t++);
-    peer.handleMouseEvent (mouse, grip + juce::Point<float> (2000.0f, 100.0f), pressed, p, o, t++);
+    corner->mouseDrag (mouseAt (*corner, grip + juce::Point<float> (2000.0f, 100.0f), grip));
     expectWithinLimitsAndRatio (editor.getBounds());
     EXPECT_EQ (editor.getWidth(), 1240);
-    peer.handleMouseEvent (mouse, grip + juce::Point<float> (-500.0f, -400.0f), pressed, p, o, t++);
+
+    corner->mouseDrag (mouseAt (*corner, grip + juce::Point<float> (-500.0f, -400.0f), grip));
     expectWithinLimitsAndRatio (editor.getBounds());
     EXPECT_EQ (editor.getWidth(), 465);
-    peer.handleMouseEvent (mouse, grip + juce::Point<float> (-500.0f, -400.0f), {}, p, o, t++);
 
-    EXPECT_EQ (processor.editorWidth.load(), 465);
-    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (465 - 18, editor.getHeight() - 18, 18, 18));
+    corner->mouseDrag (mouseAt (*corner, grip + juce::Point<float> (310.0f, 0.0f), grip));
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 930, 765));
+    corner->mouseUp (mouseAt (*corner, grip + juce::Point<float> (310.0f, 0.0f), grip));
+
+    EXPECT_EQ (processor.editorWidth.load(), 930);
+    EXPECT_FLOAT_EQ (scaleOf (Access::content (editor)), 1.5f);
+    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (912, 747, 18, 18));
 }
 
 TEST (EditorWindow, TheNextWindowOpensAtTheLastWidth)

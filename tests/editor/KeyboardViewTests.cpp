@@ -472,6 +472,24 @@ TEST_F (KeyboardViewTest, HostNotesOnAnyChannelHighlightTheirKeys)
     EXPECT_EQ (render (view).getPixelAt (200, 80), whitePlayable);
 }
 
+TEST_F (KeyboardViewTest, APressShowsAtTheNextFrameNotAtTheClick)
+{
+    TestDesktop desktop (view);
+    auto& peer = desktop.peer();
+
+    down ({ 200.0f, 50.0f });
+    EXPECT_TRUE (peer.repaints.empty());
+
+    peer.frame();
+    ASSERT_EQ (peer.repaints.size(), 1u);
+    EXPECT_EQ (render (view).getPixelAt (200, 80), heldBody);
+
+    up ({ 200.0f, 50.0f });
+    peer.repaints.clear();
+    peer.frame();
+    EXPECT_EQ (peer.repaints.size(), 1u);
+}
+
 TEST_F (KeyboardViewTest, AHeldKeyThatPlaysNothingIsHighlightedWithoutALabel)
 {
     setParameters (0, scaleMajor, blackKeys, 0);
