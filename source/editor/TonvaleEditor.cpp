@@ -2,13 +2,13 @@
 
 namespace
 {
-const juce::Colour windowBackground { 0xff0a0a0a };
+const juce::Colour windowBackground{0xff0a0a0a};
 } // namespace
 
-TonvaleEditor::TonvaleEditor (TonvaleProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      processorRef (p),
-      content (p)
+TonvaleEditor::TonvaleEditor (TonvaleProcessor& p) :
+    juce::AudioProcessorEditor (p),
+    processorRef (p),
+    content (p)
 {
     // Read before anything can resize the window: every resize overwrites it.
     const int storedWidth = processorRef.editorWidth.load();

@@ -7,11 +7,11 @@ namespace
 constexpr int margin = 28;
 constexpr int rowsLeft = 104;
 
-const juce::Colour background { 0xff0a0a0a };
-const juce::Colour primaryText { 0xfff5f5f5 };
-const juce::Colour secondaryText { 0xffa3a3a3 };
-const juce::Colour noteLineText { 0xffcfcfcf };
-const juce::Colour footerText { 0xff5c5c5c };
+const juce::Colour background{0xff0a0a0a};
+const juce::Colour primaryText{0xfff5f5f5};
+const juce::Colour secondaryText{0xffa3a3a3};
+const juce::Colour noteLineText{0xffcfcfcf};
+const juce::Colour footerText{0xff5c5c5c};
 
 juce::StringArray rootLabels()
 {
@@ -69,15 +69,16 @@ juce::String noteLine (const std::vector<std::string>& names)
 }
 
 //==============================================================================
-TonvaleEditor::Content::Content (TonvaleProcessor& p)
-    : processor (p),
-      fonts (getBrandFonts()),
-      rootButtons (*p.apvts.getParameter ("root"), rootLabels(), 12),
-      scaleButtons (*p.apvts.getParameter ("scale"), scaleButtonLabels(), 7),
-      layoutButtons (*p.apvts.getParameter ("layout"), juce::StringArray { "WHITE", "BLACK", "ALL" }, 3),
-      octaveStepper (octaveParameter (p)),
-      keyboard (p),
-      vblank (this, [this] { pollParameters(); })
+TonvaleEditor::Content::Content (TonvaleProcessor& p) :
+    processor (p),
+    fonts (getBrandFonts()),
+    rootButtons (*p.apvts.getParameter ("root"), rootLabels(), 12),
+    scaleButtons (*p.apvts.getParameter ("scale"), scaleButtonLabels(), 7),
+    layoutButtons (*p.apvts.getParameter ("layout"), juce::StringArray{"WHITE", "BLACK", "ALL"}, 3),
+    octaveStepper (octaveParameter (p)),
+    keyboard (p),
+    vblank (this, [this]
+            { pollParameters(); })
 {
     addAndMakeVisible (rootButtons);
     addAndMakeVisible (scaleButtons);
@@ -91,13 +92,14 @@ TonvaleEditor::Content::~Content() = default;
 void TonvaleEditor::Content::resized()
 {
     const float right = (float) getWidth() - (float) margin;
-    const auto from = [] (float value) { return juce::roundToInt (value); };
+    const auto from = [] (float value)
+    { return juce::roundToInt (value); };
 
     rootButtons.setBounds (rowsLeft, 100, from (right - (float) rowsLeft), 30);
     scaleButtons.setBounds (rowsLeft, 144, from (right - (float) rowsLeft), 64);
     layoutButtons.setBounds (rowsLeft, 222, 252, 30);
     octaveStepper.setBounds (from (right - 96.0f), 222, 96, 30);
-    hintArea = { margin, 276, from (right - (float) margin), 56 };
+    hintArea = {margin, 276, from (right - (float) margin), 56};
     keyboard.setBounds (margin, 346, from (right - (float) margin), 128);
 }
 

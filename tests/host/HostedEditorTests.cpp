@@ -1,7 +1,7 @@
 #include "HostedPlugin.h"
 
 #if JUCE_LINUX
- #include "HostDisplay.h"
+#include "HostDisplay.h"
 #endif
 
 #include <cmath>
@@ -10,11 +10,11 @@ namespace
 {
 bool canShowWindows()
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     return HostDisplay::available();
-   #else
+#else
     return true;
-   #endif
+#endif
 }
 
 void pumpMessages (int milliseconds = 200)
@@ -38,7 +38,7 @@ int storedEditorWidth (juce::AudioPluginInstance& instance)
         return -1;
 
     juce::MemoryBlock chunk;
-    if (! chunk.fromBase64Encoding (component->getAllSubText()))
+    if (!chunk.fromBase64Encoding (component->getAllSubText()))
         return -1;
 
     const auto pluginState = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
@@ -78,7 +78,7 @@ void expectWithinLimitsAndRatio (juce::Rectangle<int> bounds)
 
 TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
 {
-    if (! canShowWindows())
+    if (!canShowWindows())
         GTEST_SKIP() << "no display to put the plug-in's window on";
 
     ASSERT_EQ (storedEditorWidth (*plugin), 0) << "a fresh instance has no width stored";
@@ -95,7 +95,7 @@ TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
     EXPECT_EQ (storedEditorWidth (*plugin), 930);
 
     // Sizes the plug-in cannot take are brought back within its limits and ratio.
-    const juce::Point<int> requests[] = { { 2000, 500 }, { 300, 300 }, { 3000, 3000 }, { 500, 1000 } };
+    const juce::Point<int> requests[] = {{2000, 500}, {300, 300}, {3000, 3000}, {500, 1000}};
     for (const auto request : requests)
     {
         editor->setSize (request.x, request.y);
@@ -121,7 +121,7 @@ TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
 
 TEST_F (HostedPluginTest, AWidthRestoredFromAProjectSizesTheEditor)
 {
-    if (! canShowWindows())
+    if (!canShowWindows())
         GTEST_SKIP() << "no display to put the plug-in's window on";
 
     auto editor = openEditor (*plugin);
