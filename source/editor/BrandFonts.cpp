@@ -13,9 +13,9 @@ namespace
 class FontTables final
 {
 public:
-    FontTables (const char* fontData, int fontSize)
-        : bytes (reinterpret_cast<const std::uint8_t*> (fontData)),
-          size (fontSize > 0 ? (std::size_t) fontSize : 0)
+    FontTables (const char* fontData, int fontSize) :
+        bytes (reinterpret_cast<const std::uint8_t*> (fontData)),
+        size (fontSize > 0 ? (std::size_t) fontSize : 0)
     {
     }
 
@@ -93,7 +93,7 @@ private:
             const auto encoding = read16 (record + 2);
             const auto subtable = cmap + read32 (record + 4);
 
-            if (! (platform == 0 || (platform == 3 && encoding == 1)) || read16 (subtable) != 4)
+            if (!(platform == 0 || (platform == 3 && encoding == 1)) || read16 (subtable) != 4)
                 continue;
 
             const auto segmentCount = read16 (subtable + 6) / 2;

@@ -2,12 +2,16 @@
 
 ChoiceButtons::ChoiceButtons (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, int columnCount) :
     columns (columnCount),
-    attachment (parameter, [this] (float plainValue) { select (plainValue); }, nullptr)
+    attachment (
+        parameter, [this] (float plainValue)
+        { select (plainValue); },
+        nullptr)
 {
     for (int i = 0; i < labels.size(); ++i)
     {
         auto* button = buttons.add (new juce::TextButton (labels[i]));
-        button->onClick = [this, i] { attachment.setValueAsCompleteGesture ((float) i); };
+        button->onClick = [this, i]
+        { attachment.setValueAsCompleteGesture ((float) i); };
         addAndMakeVisible (button);
     }
 

@@ -10,7 +10,7 @@ namespace
 {
 // For a white key its index among the seven white keys of its octave; for a black key
 // the index of the white key to its left.
-constexpr int whiteKeyIndex[12] { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+constexpr int whiteKeyIndex[12]{0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
 
 constexpr float labelStripHeight = 18.0f;
 constexpr float whiteKeysAcross = 21.0f;
@@ -20,22 +20,23 @@ constexpr float blackKeyHeightRatio = 0.6f;
 constexpr float keyCorner = 3.0f;
 constexpr float velocity = 0.8f;
 
-const juce::Colour background { 0xff0a0a0a };
-const juce::Colour heldBody { 0xffa3b4be };
-const juce::Colour whitePlayableBody { 0xffe8e8e8 };
-const juce::Colour whiteSilentBody { 0xff222222 };
-const juce::Colour blackPlayableBody { 0xff222222 };
-const juce::Colour blackSilentBody { 0xff111111 };
-const juce::Colour blackOutline { 0xff4d4d4d };
-const juce::Colour lightLabel { 0xfff5f5f5 };
-const juce::Colour darkLabel { 0xff0a0a0a };
-const juce::Colour octaveLabel { 0xff5c5c5c };
+const juce::Colour background{0xff0a0a0a};
+const juce::Colour heldBody{0xffa3b4be};
+const juce::Colour whitePlayableBody{0xffe8e8e8};
+const juce::Colour whiteSilentBody{0xff222222};
+const juce::Colour blackPlayableBody{0xff222222};
+const juce::Colour blackSilentBody{0xff111111};
+const juce::Colour blackOutline{0xff4d4d4d};
+const juce::Colour lightLabel{0xfff5f5f5};
+const juce::Colour darkLabel{0xff0a0a0a};
+const juce::Colour octaveLabel{0xff5c5c5c};
 } // namespace
 
-KeyboardView::KeyboardView (TonvaleProcessor& p)
-    : processor (p),
-      fonts (getBrandFonts()),
-      vblank (this, [this] { pollHeldKeys(); })
+KeyboardView::KeyboardView (TonvaleProcessor& p) :
+    processor (p),
+    fonts (getBrandFonts()),
+    vblank (this, [this]
+            { pollHeldKeys(); })
 {
     setOpaque (true);
 }
@@ -71,24 +72,23 @@ juce::Rectangle<float> KeyboardView::keyBounds (int key) const
     const int octaveIndex = (key - lowestKey) / 12;
     const float x = (float) (whiteKeyIndex[pc] + 7 * octaveIndex) * whiteWidth;
 
-    if (! isBlackKey (key))
-        return { x, 0.0f, whiteWidth, keysHeight };
+    if (!isBlackKey (key))
+        return {x, 0.0f, whiteWidth, keysHeight};
 
     // Centred on the right edge of the white key to its left.
     const float blackWidth = whiteWidth * blackKeyWidthRatio;
-    return { (x + whiteWidth) - blackWidth * 0.5f, 0.0f, blackWidth, keysHeight * blackKeyHeightRatio };
+    return {(x + whiteWidth) - blackWidth * 0.5f, 0.0f, blackWidth, keysHeight * blackKeyHeightRatio};
 }
 
 int KeyboardView::keyAt (juce::Point<float> position) const
 {
     const auto contains = [position] (juce::Rectangle<float> r)
     {
-        return r.getX() <= position.x && position.x < r.getX() + r.getWidth()
-               && r.getY() <= position.y && position.y < r.getY() + r.getHeight();
+        return r.getX() <= position.x && position.x < r.getX() + r.getWidth() && r.getY() <= position.y && position.y < r.getY() + r.getHeight();
     };
 
     // Black keys lie over the white ones, so they get the first chance.
-    for (const bool black : { true, false })
+    for (const bool black : {true, false})
         for (int key = lowestKey; key <= highestKey; ++key)
             if (isBlackKey (key) == black && contains (keyBounds (key)))
                 return key;
@@ -99,7 +99,7 @@ int KeyboardView::keyAt (juce::Point<float> position) const
 std::optional<int> KeyboardView::playedStep (int key, int root, const Scale& scale, int layout, int octave)
 {
     const auto degree = keyToDegree (key, layout);
-    if (! degree.has_value())
+    if (!degree.has_value())
         return std::nullopt;
 
     const int step = floorMod (*degree, scale.noteCount);
@@ -169,7 +169,7 @@ void KeyboardView::paint (juce::Graphics& g)
     const int octave = processor.octaveParam->get();
     const auto names = spellScale (root, scale);
 
-    for (const bool black : { false, true })
+    for (const bool black : {false, true})
     {
         for (int key = lowestKey; key <= highestKey; ++key)
         {
@@ -177,7 +177,7 @@ void KeyboardView::paint (juce::Graphics& g)
                 continue;
 
             auto r = keyBounds (key);
-            if (! black)
+            if (!black)
                 r = r.reduced (1.0f, 0.0f);
 
             const auto step = playedStep (key, root, scale, layout, octave);
@@ -198,22 +198,22 @@ void KeyboardView::paint (juce::Graphics& g)
 
             g.fillRoundedRectangle (r, keyCorner);
 
-            if (! step.has_value())
+            if (!step.has_value())
                 continue;
 
-            if (black && ! held)
+            if (black && !held)
             {
                 g.setColour (blackOutline);
                 g.drawRoundedRectangle (r.reduced (0.5f), keyCorner, 1.0f);
             }
 
             g.setFont (fonts->makeFont (black ? 9.0f : 10.5f, *step == 0, 0.0f));
-            g.setColour (black && ! held ? lightLabel : darkLabel);
+            g.setColour (black && !held ? lightLabel : darkLabel);
 
             // The band from 22 to 4 units above the key's bottom edge.
             const float top = r.getY() + (r.getHeight() - 22.0f);
             const float height = std::max (0.0f, std::max (0.0f, r.getBottom() - top) - 4.0f);
-            const juce::Rectangle<float> area { r.getX(), top, r.getWidth(), height };
+            const juce::Rectangle<float> area{r.getX(), top, r.getWidth(), height};
 
             g.drawText (juce::String::fromUTF8 (names[(size_t) *step].c_str()), area, juce::Justification::centredBottom, false);
         }
@@ -222,10 +222,10 @@ void KeyboardView::paint (juce::Graphics& g)
     g.setFont (fonts->makeFont (9.0f, false, 0.08f));
     g.setColour (octaveLabel);
 
-    for (const int key : { 48, 60, 72 })
+    for (const int key : {48, 60, 72})
     {
         const auto b = keyBounds (key);
-        const juce::Rectangle<float> area { b.getX(), (float) getHeight() - 14.0f, b.getWidth(), 14.0f };
+        const juce::Rectangle<float> area{b.getX(), (float) getHeight() - 14.0f, b.getWidth(), 14.0f};
         g.drawText ("C" + juce::String (key / 12 - 1), area, juce::Justification::centred, false);
     }
 }

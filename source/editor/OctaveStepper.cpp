@@ -3,13 +3,18 @@
 OctaveStepper::OctaveStepper (juce::AudioParameterInt& parameter) :
     param (parameter),
     fonts (getBrandFonts()),
-    attachment (param, [this] (float) { repaint(); }, nullptr)
+    attachment (
+        param, [this] (float)
+        { repaint(); },
+        nullptr)
 {
     // The typographic minus sign, as wide as the plus; the name stays plain ASCII.
     minus.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")));
 
-    minus.onClick = [this] { stepDown(); };
-    plus.onClick = [this] { stepUp(); };
+    minus.onClick = [this]
+    { stepDown(); };
+    plus.onClick = [this]
+    { stepUp(); };
 
     addAndMakeVisible (minus);
     addAndMakeVisible (plus);

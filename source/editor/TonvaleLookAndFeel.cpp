@@ -2,12 +2,12 @@
 
 namespace
 {
-const juce::Colour light { 0xfff5f5f5 };
-const juce::Colour lightPressed { 0xffd4d4d4 };
-const juce::Colour dark { 0xff262626 };
-const juce::Colour grey { 0xffa3a3a3 };
-const juce::Colour dimGrey { 0xff4d4d4d };
-const juce::Colour nearBlack { 0xff0a0a0a };
+const juce::Colour light{0xfff5f5f5};
+const juce::Colour lightPressed{0xffd4d4d4};
+const juce::Colour dark{0xff262626};
+const juce::Colour grey{0xffa3a3a3};
+const juce::Colour dimGrey{0xff4d4d4d};
+const juce::Colour nearBlack{0xff0a0a0a};
 
 constexpr float cornerSize = 4.0f;
 constexpr float captionPoints = 10.5f;
@@ -88,6 +88,6 @@ void TonvaleLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, boo
     const auto bottom = (float) h - 3.0f;
     const auto side = (float) juce::jmin (w, h);
 
-    for (const auto length : { 0.6f * side, 0.3f * side })
+    for (const auto length : {0.6f * side, 0.3f * side})
         g.drawLine (right - length, bottom, right, bottom - length, 1.0f);
 }

@@ -5,29 +5,31 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 namespace editor_test
 {
-/** A mouse event at a point in the component's own coordinates, as JUCE delivers it. */
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
+/** A mouse event at a point in the component's own coordinates, as JUCE delivers it;
+    for a drag, the point where the button went down. */
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, std::optional<juce::Point<float>> downAt = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            downAt.value_or (position),
+            now,
+            1,
+            false};
 }
 
 /** The notes the on-screen keyboard has queued, merged into an empty block exactly as
@@ -78,7 +80,7 @@ inline std::vector<Note> notesOf (const std::vector<juce::MidiMessage>& messages
     std::vector<Note> notes;
     for (const auto& m : messages)
         if (m.isNoteOnOrOff())
-            notes.push_back ({ m.isNoteOn(), m.getChannel(), m.getNoteNumber(), (int) m.getVelocity() });
+            notes.push_back ({m.isNoteOn(), m.getChannel(), m.getNoteNumber(), (int) m.getVelocity()});
     return notes;
 }
 

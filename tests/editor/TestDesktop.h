@@ -9,13 +9,17 @@
 class RecordingPeer final : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& owner, int styleFlags)
-        : juce::ComponentPeer (owner, styleFlags)
+    RecordingPeer (juce::Component& owner, int styleFlags) :
+        juce::ComponentPeer (owner, styleFlags)
     {
     }
 
     /** One display refresh: what a real window does at every vertical blank. */
-    void frame() { vBlankListeners.call ([] (auto& l) { l.onVBlank(); }); }
+    void frame()
+    {
+        vBlankListeners.call ([] (auto& l)
+                              { l.onVBlank(); });
+    }
 
     std::vector<juce::Rectangle<int>> repaints;
 
@@ -48,7 +52,7 @@ public:
     void repaint (const juce::Rectangle<int>& area) override { repaints.push_back (area); }
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
 
 private:
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
