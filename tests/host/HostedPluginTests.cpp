@@ -4,6 +4,7 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +95,20 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
     return visitor.component;
 }
 
+/** A class identifier as four 32-bit words. COM-compatible identifiers (Windows) store the
+    first word and the two halves of the second little-endian. */
+std::array<juce::uint32, 4> wordsOf (const Steinberg::TUID cid, bool comLayout)
+{
+    const auto* b = reinterpret_cast<const juce::uint8*> (cid);
+    auto read = [b] (int i0, int i1, int i2, int i3)
+    { return ((juce::uint32) b[i0] << 24) | ((juce::uint32) b[i1] << 16) | ((juce::uint32) b[i2] << 8) | b[i3]; };
+
+    if (comLayout)
+        return { read (3, 2, 1, 0), read (5, 4, 7, 6), read (8, 9, 10, 11), read (12, 13, 14, 15) };
+
+    return { read (0, 1, 2, 3), read (4, 5, 6, 7), read (8, 9, 10, 11), read (12, 13, 14, 15) };
+}
+
 juce::String toString (const Steinberg::Vst::String128 text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
@@ -174,22 +189,14 @@ TEST (HostedPlugin, FactoryDeclaresComponentAndController)
             EXPECT_EQ (c.classFlags, (Steinberg::uint32) Steinberg::Vst::kSimpleModeSupported);
 
             // The class identifier: two fixed words, then the manufacturer and plug-in codes.
-            const juce::uint32 words[] { e.first, e.second, 0x51727468 /* Qrth */, 0x54766c65 /* Tvle */ };
-            for (int w = 0; w < 4; ++w)
-            {
-                const auto* b = reinterpret_cast<const juce::uint8*> (c.cid) + 4 * w;
-                const auto word = ((juce::uint32) b[0] << 24) | ((juce::uint32) b[1] << 16) | ((juce::uint32) b[2] << 8) | b[3];
-                const auto swapped = ((juce::uint32) b[3] << 24) | ((juce::uint32) b[2] << 16) | ((juce::uint32) b[1] << 8) | b[0];
-                // COM-compatible identifiers (Windows) store the first three fields little-endian.
-                EXPECT_TRUE (word == words[w] || (w == 0 && swapped == words[w])
-                             || (w == 1 && ((juce::uint32) b[1] << 24 | (juce::uint32) b[0] << 16 | (juce::uint32) b[3] << 8 | b[2]) == words[w]))
-                    << "word " << w;
-            }
+            const std::array<juce::uint32, 4> expectedWords { e.first, e.second, 0x51727468 /* Qrth */, 0x54766c65 /* Tvle */ };
+            EXPECT_TRUE (wordsOf (c.cid, false) == expectedWords || wordsOf (c.cid, true) == expectedWords);
         }
     }
 
     EXPECT_EQ (found, 2);
     factory2->release();
+    factory->release();
 }
 
 TEST_F (HostedPluginTest, ParametersAsTheHostListsThem)
