@@ -185,3 +185,26 @@ TEST (EditorWindow, ClosingWhileAKeyIsHeldReleasesIt)
     const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}};
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
 }
+
+TEST (EditorWindow, OpenEditorsShareOneFontBundleThatGoesWithTheLastOfThem)
+{
+    TonvaleProcessor first, second;
+
+    auto one = std::make_unique<TonvaleEditor> (first);
+    const std::weak_ptr<BrandFonts> bundle = getBrandFonts();
+    const juce::Typeface::Ptr oldAnton = bundle.lock()->anton; // keeps its address from being reused
+
+    // The look-and-feel, the canvas, the octave stepper and the keyboard each hold it once.
+    EXPECT_EQ (bundle.use_count(), 4);
+
+    auto two = std::make_unique<TonvaleEditor> (second);
+    EXPECT_EQ (bundle.use_count(), 8);
+
+    one.reset();
+    EXPECT_EQ (bundle.use_count(), 4);
+    two.reset();
+    EXPECT_TRUE (bundle.expired());
+
+    const auto again = std::make_unique<TonvaleEditor> (first);
+    EXPECT_NE (getBrandFonts()->anton.get(), oldAnton.get());
+}
