@@ -208,3 +208,40 @@ TEST (EditorWindow, OpenEditorsShareOneFontBundleThatGoesWithTheLastOfThem)
     const auto again = std::make_unique<TonvaleEditor> (first);
     EXPECT_NE (getBrandFonts()->anton.get(), oldAnton.get());
 }
+
+namespace
+{
+/** A child that notes every look-and-feel it is told about. */
+struct LookAndFeelProbe final : juce::Component
+{
+    void lookAndFeelChanged() override { seen.push_back (&getLookAndFeel()); }
+    std::vector<juce::LookAndFeel*> seen;
+};
+} // namespace
+
+TEST (EditorWindow, ClosingDetachesTheLookAndFeelBeforeItGoes)
+{
+    TonvaleProcessor processor;
+    LookAndFeelProbe probe; // outlives the window
+
+    auto editor = std::make_unique<TonvaleEditor> (processor);
+    const auto* own = &Access::lookAndFeel (*editor);
+    editor->addChildComponent (probe);
+    ASSERT_EQ (&probe.getLookAndFeel(), own);
+    probe.seen.clear();
+
+    editor.reset();
+    ASSERT_FALSE (probe.seen.empty());
+    EXPECT_NE (probe.seen.back(), own);
+}
+
+TEST (EditorWindow, WhereTheCanvasFallsShortTheWindowShowsItsDarkBackground)
+{
+    TonvaleProcessor processor;
+    TonvaleEditor editor (processor);
+    editor.setSize (620, 600); // a host that ignores the ratio
+
+    const auto image = render (editor);
+    EXPECT_EQ (image.getPixelAt (10, 560), juce::Colour (0xff0a0a0a));
+    EXPECT_EQ (image.getPixelAt (300, 599), juce::Colour (0xff0a0a0a));
+}
