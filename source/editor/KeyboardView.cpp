@@ -1,5 +1,6 @@
 #include "KeyboardView.h"
 
+#include "EditorColours.h"
 #include "FloorMath.h"
 #include "KeyMapping.h"
 #include "ScaleSpeller.h"
@@ -20,16 +21,11 @@ constexpr float blackKeyHeightRatio = 0.6f;
 constexpr float keyCorner = 3.0f;
 constexpr float velocity = 0.8f;
 
-const juce::Colour background{0xff0a0a0a};
 const juce::Colour heldBody{0xffa3b4be};
 const juce::Colour whitePlayableBody{0xffe8e8e8};
 const juce::Colour whiteSilentBody{0xff222222};
 const juce::Colour blackPlayableBody{0xff222222};
 const juce::Colour blackSilentBody{0xff111111};
-const juce::Colour blackOutline{0xff4d4d4d};
-const juce::Colour lightLabel{0xfff5f5f5};
-const juce::Colour darkLabel{0xff0a0a0a};
-const juce::Colour octaveLabel{0xff5c5c5c};
 } // namespace
 
 KeyboardView::KeyboardView (TonvaleProcessor& p) :
@@ -161,7 +157,7 @@ void KeyboardView::pollHeldKeys()
 //==============================================================================
 void KeyboardView::paint (juce::Graphics& g)
 {
-    g.fillAll (background);
+    g.fillAll (EditorColours::background);
 
     const int root = processor.rootParam->getIndex();
     const Scale& scale = processor.getScale();
@@ -185,7 +181,7 @@ void KeyboardView::paint (juce::Graphics& g)
 
             if (black)
             {
-                g.setColour (background);
+                g.setColour (EditorColours::background);
                 g.fillRoundedRectangle (r.expanded (1.5f), keyCorner);
             }
 
@@ -203,12 +199,12 @@ void KeyboardView::paint (juce::Graphics& g)
 
             if (black && !held)
             {
-                g.setColour (blackOutline);
+                g.setColour (EditorColours::outline);
                 g.drawRoundedRectangle (r.reduced (0.5f), keyCorner, 1.0f);
             }
 
             g.setFont (fonts->makeFont (black ? 9.0f : 10.5f, *step == 0, 0.0f));
-            g.setColour (black && !held ? lightLabel : darkLabel);
+            g.setColour (black && !held ? EditorColours::primaryText : EditorColours::background);
 
             // The band from 22 to 4 units above the key's bottom edge.
             const float top = r.getY() + (r.getHeight() - 22.0f);
@@ -220,7 +216,7 @@ void KeyboardView::paint (juce::Graphics& g)
     }
 
     g.setFont (fonts->makeFont (9.0f, false, 0.08f));
-    g.setColour (octaveLabel);
+    g.setColour (EditorColours::faintText);
 
     for (const int key : {48, 60, 72})
     {

@@ -1,5 +1,7 @@
 #include "OctaveStepper.h"
 
+#include "EditorColours.h"
+
 OctaveStepper::OctaveStepper (juce::AudioParameterInt& parameter) :
     param (parameter),
     fonts (getBrandFonts()),
@@ -40,7 +42,7 @@ void OctaveStepper::stepUp()
 void OctaveStepper::paint (juce::Graphics& g)
 {
     g.setFont (fonts->makeFont (13.0f, false, 0.0f));
-    g.setColour (juce::Colour (0xfff5f5f5));
+    g.setColour (EditorColours::primaryText);
     g.drawText (param.getCurrentValueAsText(), getLocalBounds().toFloat(), juce::Justification::centred, false);
 }
 

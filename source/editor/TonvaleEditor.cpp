@@ -1,9 +1,6 @@
 #include "TonvaleEditor.h"
 
-namespace
-{
-const juce::Colour windowBackground{0xff0a0a0a};
-} // namespace
+#include "EditorColours.h"
 
 TonvaleEditor::TonvaleEditor (TonvaleProcessor& p) :
     juce::AudioProcessorEditor (p),
@@ -33,7 +30,7 @@ TonvaleEditor::~TonvaleEditor()
 
 void TonvaleEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (windowBackground);
+    g.fillAll (EditorColours::background);
 }
 
 void TonvaleEditor::resized()

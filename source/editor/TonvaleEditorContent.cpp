@@ -1,5 +1,6 @@
 #include "TonvaleEditor.h"
 
+#include "EditorColours.h"
 #include "ScaleSpeller.h"
 
 namespace
@@ -7,11 +8,7 @@ namespace
 constexpr int margin = 28;
 constexpr int rowsLeft = 104;
 
-const juce::Colour background{0xff0a0a0a};
-const juce::Colour primaryText{0xfff5f5f5};
-const juce::Colour secondaryText{0xffa3a3a3};
 const juce::Colour noteLineText{0xffcfcfcf};
-const juce::Colour footerText{0xff5c5c5c};
 
 juce::StringArray rootLabels()
 {
@@ -132,11 +129,11 @@ void TonvaleEditor::Content::paint (juce::Graphics& g)
 
     const auto labelFont = fonts->makeFont (10.0f, false, 0.12f);
 
-    g.fillAll (background);
+    g.fillAll (EditorColours::background);
 
     const juce::String title ("TONVALE");
     const auto titleFont = fonts->makeTitleFont (38.0f);
-    g.setColour (primaryText);
+    g.setColour (EditorColours::primaryText);
     g.setFont (titleFont);
     g.drawSingleLineText (title, margin, 62, juce::Justification::left);
     g.fillRect (juce::Rectangle<float> ((float) margin, 70.0f, getStringWidth (titleFont, title), 4.0f));
@@ -144,7 +141,7 @@ void TonvaleEditor::Content::paint (juce::Graphics& g)
     g.setFont (fonts->makeLogoFont (17.0f));
     g.drawSingleLineText ("quarnith.", xr, 62, juce::Justification::right);
 
-    g.setColour (secondaryText);
+    g.setColour (EditorColours::secondaryText);
     g.setFont (labelFont);
     g.drawSingleLineText ("SCALE MAPPER", xr, 74, juce::Justification::right);
 
@@ -169,12 +166,12 @@ void TonvaleEditor::Content::paint (juce::Graphics& g)
     const auto hint = hintArea.toFloat();
     const auto headingArea = hint.withHeight (30.0f);
 
-    g.setColour (primaryText);
+    g.setColour (EditorColours::primaryText);
     g.setFont (fonts->makeTitleFont (24.0f));
     g.drawText (scaleHeading (names, scale), headingArea, juce::Justification::centredLeft, false);
 
     const int layout = processor.getLayout();
-    g.setColour (secondaryText);
+    g.setColour (EditorColours::secondaryText);
     g.setFont (labelFont);
     g.drawText (layoutHint (scale, layout), headingArea, juce::Justification::centredRight, false);
 
@@ -185,7 +182,7 @@ void TonvaleEditor::Content::paint (juce::Graphics& g)
                 juce::Justification::centredLeft,
                 false);
 
-    g.setColour (footerText);
+    g.setColour (EditorColours::faintText);
     g.setFont (fonts->makeFont (9.5f, false, 0.12f));
     g.drawSingleLineText ("V1.1.0", margin, bottom - 16, juce::Justification::left);
     g.drawSingleLineText ("QUARNITH.COM", xr, bottom - 16, juce::Justification::right);

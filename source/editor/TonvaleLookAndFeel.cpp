@@ -1,13 +1,11 @@
 #include "TonvaleLookAndFeel.h"
 
+#include "EditorColours.h"
+
 namespace
 {
-const juce::Colour light{0xfff5f5f5};
 const juce::Colour lightPressed{0xffd4d4d4};
 const juce::Colour dark{0xff262626};
-const juce::Colour grey{0xffa3a3a3};
-const juce::Colour dimGrey{0xff4d4d4d};
-const juce::Colour nearBlack{0xff0a0a0a};
 
 constexpr float cornerSize = 4.0f;
 constexpr float captionPoints = 10.5f;
@@ -21,7 +19,7 @@ TonvaleLookAndFeel::TonvaleLookAndFeel() :
     fonts (getBrandFonts())
 {
     setDefaultSansSerifTypeface (fonts->cousineRegular);
-    setColour (juce::ResizableWindow::backgroundColourId, nearBlack);
+    setColour (juce::ResizableWindow::backgroundColourId, EditorColours::background);
 }
 
 TonvaleLookAndFeel::~TonvaleLookAndFeel() = default;
@@ -33,7 +31,7 @@ void TonvaleLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
     if (button.getToggleState())
     {
-        g.setColour (shouldDrawButtonAsDown ? lightPressed : light);
+        g.setColour (shouldDrawButtonAsDown ? lightPressed : EditorColours::primaryText);
         g.fillRoundedRectangle (area, cornerSize);
         return;
     }
@@ -44,7 +42,7 @@ void TonvaleLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         g.fillRoundedRectangle (area, cornerSize);
     }
 
-    g.setColour (shouldDrawButtonAsHighlighted ? grey : dark);
+    g.setColour (shouldDrawButtonAsHighlighted ? EditorColours::secondaryText : dark);
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
@@ -57,9 +55,9 @@ void TonvaleLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     g.setFont (getCaptionFont (caption, (float) button.getWidth(), selected));
 
     if (selected)
-        g.setColour (nearBlack);
+        g.setColour (EditorColours::background);
     else
-        g.setColour (shouldDrawButtonAsHighlighted ? light : grey);
+        g.setColour (shouldDrawButtonAsHighlighted ? EditorColours::primaryText : EditorColours::secondaryText);
 
     g.drawText (caption, button.getLocalBounds().toFloat(), juce::Justification::centred, false);
 }
@@ -82,7 +80,7 @@ juce::Font TonvaleLookAndFeel::getCaptionFont (const juce::String& caption, floa
 
 void TonvaleLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
-    g.setColour (isMouseOver || isMouseDragging ? grey : dimGrey);
+    g.setColour (isMouseOver || isMouseDragging ? EditorColours::secondaryText : EditorColours::outline);
 
     const auto right = (float) w - 3.0f;
     const auto bottom = (float) h - 3.0f;
