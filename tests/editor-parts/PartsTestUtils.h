@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MouseEvents.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,26 +25,7 @@ inline void pumpMessages()
     }
 }
 
-/** A left-button mouse event at a point in the component's own coordinates. */
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(),
-            position,
-            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-            juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY,
-            &component,
-            &component,
-            now,
-            position,
-            now,
-            1,
-            false};
-}
+using test_common::mouseAt;
 
 /** Presses and releases the mouse in the middle of the button, as a user's click. */
 inline void click (juce::Button& button)

@@ -1,36 +1,16 @@
 #pragma once
 
+#include "MouseEvents.h"
 #include "TonvaleProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
 #include <vector>
 
 namespace editor_test
 {
-/** A mouse event at a point in the component's own coordinates, as JUCE delivers it;
-    for a drag, the point where the button went down. */
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, std::optional<juce::Point<float>> downAt = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(),
-            position,
-            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-            juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY,
-            &component,
-            &component,
-            now,
-            downAt.value_or (position),
-            now,
-            1,
-            false};
-}
+using test_common::mouseAt;
 
 /** The notes the on-screen keyboard has queued, merged into an empty block exactly as
     the processor merges them into the host's events at the start of processBlock. */
