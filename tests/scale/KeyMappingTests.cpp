@@ -1,18 +1,10 @@
 #include "FloorMath.h"
 #include "KeyMapping.h"
+#include "ScaleTestUtils.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-const Scale& scaleNamed (const std::string& name)
-{
-    for (const auto& scale : getScales())
-        if (name == scale.name)
-            return scale;
-    throw std::invalid_argument ("no scale " + name);
-}
-} // namespace
+using scale_test::scaleNamed;
 
 TEST (FloorMath, RoundsTowardMinusInfinity)
 {

@@ -1,19 +1,14 @@
 #include "ScaleSpeller.h"
+#include "ScaleTestUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+using scale_test::scaleNamed;
+
 namespace
 {
-const Scale& scaleNamed (const std::string& name)
-{
-    for (const auto& scale : getScales())
-        if (name == scale.name)
-            return scale;
-    throw std::invalid_argument ("no scale " + name);
-}
-
 std::string joined (const std::vector<std::string>& names)
 {
     std::ostringstream out;
