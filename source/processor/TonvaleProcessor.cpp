@@ -245,6 +245,12 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto textLength = (size_t) (std::find (text, text + available, '\0') - text);
     const std::string terminated (text, textLength);
 
+    // JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so
+    // a sequence cut short at the end of the text would take it past the terminator.
+    // Text that is not valid UTF-8 is no document.
+    if (! juce::CharPointer_UTF8::isValidString (terminated.c_str(), (int) terminated.size()))
+        return;
+
     const auto xml = juce::parseXML (juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size()));
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
