@@ -103,13 +103,10 @@ void TonvaleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
         if (carriesKey)
         {
-            // A truncated or out-of-range note message cannot name a key of our tables:
-            // pass it on untouched rather than guess what it meant.
+            // A truncated or out-of-range note message names no key of our tables, and
+            // passed on it would hand the host a note outside 0 to 127: drop it.
             if (size < 3 || data[1] > 127)
-            {
-                outputEvents.addEvent (data, size, position);
                 continue;
-            }
 
             const int key = data[1];
             const auto value = (std::uint8_t) data[2];
@@ -126,7 +123,7 @@ void TonvaleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             {
                 const int mapped = keyMap[(size_t) channel][(size_t) key];
                 if (mapped >= 0)
-                    outputEvents.addEvent (juce::MidiMessage::aftertouchChange (channel + 1, mapped, value), position);
+                    outputEvents.addEvent (juce::MidiMessage::aftertouchChange (channel + 1, mapped, value & 0x7f), position);
             }
             continue;
         }
