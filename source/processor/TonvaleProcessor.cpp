@@ -213,6 +213,14 @@ void TonvaleProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = apvts.copyState();
     state.setProperty ("editorWidth", editorWidth.load(), nullptr);
 
+    // JUCE refreshes only the values it saw change, so a value text restored from a
+    // chunk that the parameter clamped (layout "5.0" where the layout already was 2)
+    // would be saved again as it came. Every child that names a parameter, a repeated
+    // one too, gets the parameter's live value.
+    for (auto child : state)
+        if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+
     if (auto xml = state.createXml())
     {
         destData.reset();
