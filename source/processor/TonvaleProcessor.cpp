@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 juce::AudioProcessor::BusesProperties TonvaleProcessor::makeBusesProperties()
 {
@@ -206,6 +207,25 @@ int readSaturatedInt (const juce::String& text)
 
     return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
 }
+
+// XML allows each attribute once per element. JUCE's reader keeps every copy; the
+// tree would then read the first copy while a save writes back the last.
+bool hasRepeatedAttributes (const juce::XmlElement& element)
+{
+    std::vector<juce::String> names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.push_back (element.getAttributeName (i));
+
+    std::sort (names.begin(), names.end());
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttributes (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 void TonvaleProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -258,7 +278,7 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size()));
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
         return;
 
     editorWidth.exchange (xml->hasAttribute ("editorWidth") ? readSaturatedInt (xml->getStringAttribute ("editorWidth"))
