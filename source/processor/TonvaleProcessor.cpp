@@ -263,12 +263,12 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The text ends at the length field, the end of the data or a zero byte, whichever
-    // comes first. Copying it into a terminated string keeps JUCE's UTF-8 decoder from
-    // reading past the host's buffer on a truncated multi-byte sequence.
+    // comes first. Decoding a terminated copy means a multi-byte sequence cut off at the
+    // end of the host's data can never make the UTF-8 decoder read past it.
     const auto available = (size_t) std::min (sizeInBytes - 8, length);
-    const auto* text = bytes + 8;
-    const auto textLength = (size_t) (std::find (text, text + available, '\0') - text);
-    const std::string terminated (text, textLength);
+    const auto* start = bytes + 8;
+    const auto textLength = (size_t) (std::find (start, start + available, '\0') - start);
+    const std::string terminated (start, textLength);
 
     // JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so
     // a sequence cut short at the end of the text would take it past the terminator.
@@ -276,7 +276,14 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! juce::CharPointer_UTF8::isValidString (terminated.c_str(), (int) terminated.size()))
         return;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size()));
+    const auto text = juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size());
+
+    // JUCE's parser closes an element at any "</", so a text cut short inside the root's
+    // closing tag would still parse. A complete document ends with '>'.
+    if (! text.trimEnd().endsWithChar ('>'))
+        return;
+
+    const auto xml = juce::parseXML (text);
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
         return;
@@ -287,19 +294,24 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
 
     // A parameter the chunk does not mention keeps its current value. JUCE 7 would reset
-    // it to its default while adding the missing child, so add the child with the live value.
+    // it to its default while adding the missing child, so add the child ourselves, in
+    // JUCE's identifier order, holding the tree's own copy of the live value (replaceState
+    // then finds nothing to change).
+    juce::StringArray ids;
     for (auto* parameter : getParameters())
-    {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ids.add (ranged->getParameterID());
+
+    ids.sort (false);
+
+    for (const auto& id : ids)
+    {
+        if (! tree.getChildWithProperty ("id", id).isValid())
         {
-            const auto& id = ranged->getParameterID();
-            if (! tree.getChildWithProperty ("id", id).isValid())
-            {
-                juce::ValueTree child ("PARAM");
-                child.setProperty ("id", id, nullptr);
-                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-                tree.appendChild (child, nullptr);
-            }
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", id, nullptr);
+            child.setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr);
+            tree.appendChild (child, nullptr);
         }
     }
 

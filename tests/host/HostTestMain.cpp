@@ -1,0 +1,13 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    HostedPlugin::takeBundlePathFrom (argc, argv);
+
+    // One JUCE for the whole run: the message manager hosts the plug-in's instances.
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
