@@ -2,6 +2,7 @@
 
 #include "KeyMapping.h"
 #include "ParameterLayout.h"
+#include "TonvaleEditor.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,7 +38,7 @@ bool TonvaleProcessor::producesMidi() const { return true; }
 
 juce::AudioProcessorEditor* TonvaleProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TonvaleEditor (*this);
 }
 
 bool TonvaleProcessor::hasEditor() const { return true; }

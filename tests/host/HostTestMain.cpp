@@ -1,9 +1,17 @@
 #include "HostedPlugin.h"
 
+#if JUCE_LINUX
+ #include "HostDisplay.h"
+#endif
+
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
+   #if JUCE_LINUX
+    HostDisplay::prepare();
+   #endif
+
     testing::InitGoogleTest (&argc, argv);
     HostedPlugin::takeBundlePathFrom (argc, argv);
 
