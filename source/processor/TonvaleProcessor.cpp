@@ -209,6 +209,27 @@ int readSaturatedInt (const juce::String& text)
     return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
 }
 
+// Two shapes of text make JUCE's XML reader take the host down instead of failing:
+// it recurses once per level of nesting (tens of kilobytes of nested elements overflow
+// the stack), and it loops forever on a processing instruction followed by text inside
+// an element. Our chunks have seven '<' and one processing instruction, the leading
+// declaration, so text with more than maximumTags '<' (no deeper nesting is possible
+// then) or any other "<?" is refused before JUCE reads it.
+bool isBeyondTheXmlReader (const std::string& text)
+{
+    constexpr auto maximumTags = 512;
+
+    if (std::count (text.begin(), text.end(), '<') > maximumTags)
+        return true;
+
+    const auto start = text.find_first_not_of (" \t\r\n");
+    const auto firstInstruction = text.find ("<?");
+    if (firstInstruction == std::string::npos)
+        return false;
+
+    return firstInstruction != start || text.find ("<?", firstInstruction + 2) != std::string::npos;
+}
+
 // XML allows each attribute once per element. JUCE's reader keeps every copy; the
 // tree would then read the first copy while a save writes back the last.
 bool hasRepeatedAttributes (const juce::XmlElement& element)
@@ -274,7 +295,8 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     // JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so
     // a sequence cut short at the end of the text would take it past the terminator.
     // Text that is not valid UTF-8 is no document.
-    if (! juce::CharPointer_UTF8::isValidString (terminated.c_str(), (int) terminated.size()))
+    if (! juce::CharPointer_UTF8::isValidString (terminated.c_str(), (int) terminated.size())
+        || isBeyondTheXmlReader (terminated))
         return;
 
     const auto text = juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size());

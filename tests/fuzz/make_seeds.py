@@ -48,6 +48,9 @@ states = {
     "header-only": b"VC2!\x05\x00\x00\x00",
     "wrong-tag": chunk(tree(tag="Tonvales")),
     "no-terminator": chunk(tree(), tail=b""),
+    "deep-nesting": chunk(tree(extra="<a>" * 600 + "</a>" * 600)),
+    "instruction-in-root": chunk(tree(extra="<?x?>text")),
+    "repeated-attribute": chunk(tree(params=(("root", "3.0"),), extra='<PARAM id="scale" value="2.0" value="9.0"/>')),
 }
 for name, data in states.items():
     write("state_chunk_fuzzer", name, data)
