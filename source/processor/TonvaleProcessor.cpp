@@ -209,17 +209,19 @@ int readSaturatedInt (const juce::String& text)
     return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
 }
 
-// Two shapes of text make JUCE's XML reader take the host down instead of failing:
+// Three shapes of text make JUCE's XML reader take the host down instead of failing:
 // it recurses once per level of nesting (tens of kilobytes of nested elements overflow
-// the stack), and it loops forever on a processing instruction followed by text inside
-// an element. Our chunks have seven '<' and one processing instruction, the leading
-// declaration, so text with more than maximumTags '<' (no deeper nesting is possible
-// then) or any other "<?" is refused before JUCE reads it.
+// the stack), it expands an entity of a document type declaration that refers to
+// itself without end (again the stack), and it loops forever on a processing
+// instruction followed by text inside an element. Our chunks have seven '<', no
+// document type and one processing instruction, the leading declaration, so text with
+// more than maximumTags '<' (no deeper nesting is possible then), a document type or
+// any other "<?" is refused before JUCE reads it.
 bool isBeyondTheXmlReader (const std::string& text)
 {
     constexpr auto maximumTags = 512;
 
-    if (std::count (text.begin(), text.end(), '<') > maximumTags)
+    if (std::count (text.begin(), text.end(), '<') > maximumTags || text.find ("<!DOCTYPE") != std::string::npos)
         return true;
 
     const auto start = text.find_first_not_of (" \t\r\n");
