@@ -209,6 +209,54 @@ int readSaturatedInt (const juce::String& text)
     return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
 }
 
+// JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so a
+// sequence cut short at the end of the text takes it past the terminator, and it keeps
+// only part of an overlong one in a name, so the next save writes a broken chunk. Text
+// that is not well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)
+// is no document.
+bool isWellFormedUtf8 (const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text.data());
+    const auto* end = p + text.size();
+
+    while (p < end)
+    {
+        const unsigned char lead = *p++;
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+
+        if (lead < 0x80)
+            continue;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
+}
+
 // Three shapes of text make JUCE's XML reader take the host down instead of failing:
 // it recurses once per level of nesting (tens of kilobytes of nested elements overflow
 // the stack), it expands an entity of a document type declaration that refers to
@@ -294,11 +342,7 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto textLength = (size_t) (std::find (start, start + available, '\0') - start);
     const std::string terminated (start, textLength);
 
-    // JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so
-    // a sequence cut short at the end of the text would take it past the terminator.
-    // Text that is not valid UTF-8 is no document.
-    if (! juce::CharPointer_UTF8::isValidString (terminated.c_str(), (int) terminated.size())
-        || isBeyondTheXmlReader (terminated))
+    if (! isWellFormedUtf8 (terminated) || isBeyondTheXmlReader (terminated))
         return;
 
     const auto text = juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size());
