@@ -50,6 +50,7 @@ states = {
     "no-terminator": chunk(tree(), tail=b""),
     "deep-nesting": chunk(tree(extra="<a>" * 600 + "</a>" * 600)),
     "instruction-in-root": chunk(tree(extra="<?x?>text")),
+    "entities": chunk(DECL + '<!DOCTYPE Tonvale [<!ENTITY a "x&b;"><!ENTITY b "y">]><Tonvale editorWidth="&a;&#54;&amp;"/>'),
     "repeated-attribute": chunk(tree(params=(("root", "3.0"),), extra='<PARAM id="scale" value="2.0" value="9.0"/>')),
 }
 for name, data in states.items():

@@ -194,12 +194,19 @@ std::vector<Rejected> rejectedChunks()
     cases.push_back ({ "a PARAM as root", makeChunk (declaration + "<PARAM id=\"root\" value=\"9.0\"/>") });
     cases.push_back ({ "invalid UTF-8 inside the document",
                        makeChunk (document (" editorWidth=\"300\" a=\"\xc3x\"", params (otherValues))) });
+    cases.push_back ({ "an overlong character in a name",
+                       makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<PAR\xc0\xb2 id=\"scale\"/>")) });
     cases.push_back ({ "a repeated attribute",
                        makeChunk (document (" editorWidth=\"300\"", "<PARAM id=\"root\" value=\"9.0\" value=\"2.0\"/>")) });
 
     // JUCE's reader loops forever on this instead of failing.
     cases.push_back ({ "a processing instruction and text inside the root",
                        makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<?x?>a")) });
+
+    // JUCE expands this entity until the stack overflows.
+    cases.push_back ({ "a self-referring entity",
+                       makeChunk (declaration + "<!DOCTYPE Tonvale [<!ENTITY a \"x&a;\">]>"
+                                  + "<Tonvale editorWidth=\"&a;\">" + params (otherValues) + "</Tonvale>") });
 
     // JUCE's reader recurses per level: this many would overflow the stack.
     std::string deep;
