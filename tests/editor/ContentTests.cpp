@@ -304,3 +304,39 @@ TEST_F (ContentTest, PaintsTitleAndFooter)
     const juce::Rectangle<int> footer{0, 480, 620, 30};
     EXPECT_EQ (differingPixels (image, expected, footer), 0);
 }
+
+TEST_F (ContentTest, PaintsTheHeaderAndTheRowLabels)
+{
+    const auto image = render (content);
+    auto fonts = getBrandFonts();
+
+    // The design, drawn from its literal places, fonts and colours.
+    juce::Image expected (juce::Image::ARGB, 620, 510, true);
+    {
+        juce::Graphics g (expected);
+        g.fillAll (juce::Colour (0xff0a0a0a));
+
+        const auto titleFont = fonts->makeTitleFont (38.0f);
+        g.setColour (juce::Colour (0xfff5f5f5));
+        g.setFont (titleFont);
+        g.drawSingleLineText ("TONVALE", 28, 62, juce::Justification::left);
+        g.fillRect (juce::Rectangle<float> (28.0f, 70.0f, getStringWidth (titleFont, "TONVALE"), 4.0f));
+        g.setFont (fonts->makeLogoFont (17.0f));
+        g.drawSingleLineText ("quarnith.", 592, 62, juce::Justification::right);
+
+        g.setColour (juce::Colour (0xffa3a3a3));
+        g.setFont (fonts->makeFont (10.0f, false, 0.12f));
+        g.drawSingleLineText ("SCALE MAPPER", 592, 74, juce::Justification::right);
+        g.drawText ("ROOT", juce::Rectangle<float> (28.0f, 100.0f, 70.0f, 30.0f), juce::Justification::centredLeft, true);
+        g.drawText ("SCALE", juce::Rectangle<float> (28.0f, 144.0f, 70.0f, 30.0f), juce::Justification::centredLeft, true);
+        g.drawText ("KEYS", juce::Rectangle<float> (28.0f, 222.0f, 70.0f, 30.0f), juce::Justification::centredLeft, true);
+        g.drawText ("OCTAVE", juce::Rectangle<float> (414.0f, 222.0f, 70.0f, 30.0f), juce::Justification::centredRight, true);
+    }
+
+    // Only the canvas's own painting: above the button rows, left of them, and the gap
+    // between the keys row and the octave stepper.
+    const juce::Rectangle<int> areas[]{{0, 0, 620, 96}, {0, 96, 104, 174}, {356, 212, 140, 58}};
+
+    for (const auto& area : areas)
+        EXPECT_EQ (differingPixels (image, expected, area), 0) << area.toString();
+}

@@ -185,3 +185,63 @@ TEST (EditorWindow, ClosingWhileAKeyIsHeldReleasesIt)
     const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}};
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
 }
+
+TEST (EditorWindow, OpenEditorsShareOneFontBundleThatGoesWithTheLastOfThem)
+{
+    TonvaleProcessor first, second;
+
+    auto one = std::make_unique<TonvaleEditor> (first);
+    const std::weak_ptr<BrandFonts> bundle = getBrandFonts();
+    const juce::Typeface::Ptr oldAnton = bundle.lock()->anton; // keeps its address from being reused
+
+    // The look-and-feel, the canvas, the octave stepper and the keyboard each hold it once.
+    EXPECT_EQ (bundle.use_count(), 4);
+
+    auto two = std::make_unique<TonvaleEditor> (second);
+    EXPECT_EQ (bundle.use_count(), 8);
+
+    one.reset();
+    EXPECT_EQ (bundle.use_count(), 4);
+    two.reset();
+    EXPECT_TRUE (bundle.expired());
+
+    const auto again = std::make_unique<TonvaleEditor> (first);
+    EXPECT_NE (getBrandFonts()->anton.get(), oldAnton.get());
+}
+
+namespace
+{
+/** A child that notes every look-and-feel it is told about. */
+struct LookAndFeelProbe final : juce::Component
+{
+    void lookAndFeelChanged() override { seen.push_back (&getLookAndFeel()); }
+    std::vector<juce::LookAndFeel*> seen;
+};
+} // namespace
+
+TEST (EditorWindow, ClosingDetachesTheLookAndFeelBeforeItGoes)
+{
+    TonvaleProcessor processor;
+    LookAndFeelProbe probe; // outlives the window
+
+    auto editor = std::make_unique<TonvaleEditor> (processor);
+    const auto* own = &Access::lookAndFeel (*editor);
+    editor->addChildComponent (probe);
+    ASSERT_EQ (&probe.getLookAndFeel(), own);
+    probe.seen.clear();
+
+    editor.reset();
+    ASSERT_FALSE (probe.seen.empty());
+    EXPECT_NE (probe.seen.back(), own);
+}
+
+TEST (EditorWindow, WhereTheCanvasFallsShortTheWindowShowsItsDarkBackground)
+{
+    TonvaleProcessor processor;
+    TonvaleEditor editor (processor);
+    editor.setSize (620, 600); // a host that ignores the ratio
+
+    const auto image = render (editor);
+    EXPECT_EQ (image.getPixelAt (10, 560), juce::Colour (0xff0a0a0a));
+    EXPECT_EQ (image.getPixelAt (300, 599), juce::Colour (0xff0a0a0a));
+}

@@ -392,6 +392,8 @@ TEST_F (KeyboardViewTest, PaintsKeysByPlayability)
     EXPECT_EQ (image.getPixelAt (214, 30), blackSilent); // key 61
     // Key 61's dark rim over key 60: 1.5 units, so its pixel column is blended but near black.
     EXPECT_LT (image.getPixelAt (205, 30).getBrightness(), 0.1f);
+    EXPECT_EQ (image.getPixelAt (204, 30), whitePlayable); // the rim ends there, on both sides
+    EXPECT_EQ (image.getPixelAt (225, 30), whitePlayable);
     EXPECT_EQ (image.getPixelAt (214, 0), blackSilent); // no outline on a silent key
 
     // Labels: key 60 "D" in bold, key 62 "E", nothing on a silent black key.
@@ -442,6 +444,7 @@ TEST_F (KeyboardViewTest, HostNotesOnAnyChannelHighlightTheirKeys)
 
     juce::MidiBuffer events;
     events.addEvent (juce::MidiMessage::noteOn (5, 60, (juce::uint8) 90), 10);
+    events.addEvent (juce::MidiMessage::noteOn (5, 64, (juce::uint8) 90), 10);
     events.addEvent (juce::MidiMessage::noteOn (5, 90, (juce::uint8) 90), 11);
     runBlock (processor, events);
 
@@ -451,7 +454,7 @@ TEST_F (KeyboardViewTest, HostNotesOnAnyChannelHighlightTheirKeys)
     peer.repaints.clear();
 
     peer.frame();
-    EXPECT_TRUE (peer.repaints.empty()) << "no change since the last frame";
+    EXPECT_TRUE (peer.repaints.empty()) << "no change since the last frame: the first stored both keys of the chord";
 
     auto image = render (view);
     EXPECT_EQ (image.getPixelAt (200, 80), heldBody);
