@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 juce::AudioProcessor::BusesProperties TonvaleProcessor::makeBusesProperties()
 {
@@ -104,13 +105,10 @@ void TonvaleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
         if (carriesKey)
         {
-            // A truncated or out-of-range note message cannot name a key of our tables:
-            // pass it on untouched rather than guess what it meant.
+            // A truncated or out-of-range note message names no key of our tables, and
+            // passed on it would hand the host a note outside 0 to 127: drop it.
             if (size < 3 || data[1] > 127)
-            {
-                outputEvents.addEvent (data, size, position);
                 continue;
-            }
 
             const int key = data[1];
             const auto value = (std::uint8_t) data[2];
@@ -210,12 +208,110 @@ int readSaturatedInt (const juce::String& text)
 
     return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
 }
+
+// JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so a
+// sequence cut short at the end of the text takes it past the terminator, and it keeps
+// only part of an overlong one in a name, so the next save writes a broken chunk. Text
+// that is not well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)
+// is no document.
+bool isWellFormedUtf8 (const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text.data());
+    const auto* end = p + text.size();
+
+    while (p < end)
+    {
+        const unsigned char lead = *p++;
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+
+        if (lead < 0x80)
+            continue;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
+}
+
+// Three shapes of text make JUCE's XML reader take the host down instead of failing:
+// it recurses once per level of nesting (tens of kilobytes of nested elements overflow
+// the stack), it expands an entity of a document type declaration that refers to
+// itself without end (again the stack), and it loops forever on a processing
+// instruction followed by text inside an element. Our chunks have seven '<', no
+// document type and one processing instruction, the leading declaration, so text with
+// more than maximumTags '<' (no deeper nesting is possible then), a document type or
+// any other "<?" is refused before JUCE reads it.
+bool isBeyondTheXmlReader (const std::string& text)
+{
+    constexpr auto maximumTags = 512;
+
+    if (std::count (text.begin(), text.end(), '<') > maximumTags || text.find ("<!DOCTYPE") != std::string::npos)
+        return true;
+
+    const auto start = text.find_first_not_of (" \t\r\n");
+    const auto firstInstruction = text.find ("<?");
+    if (firstInstruction == std::string::npos)
+        return false;
+
+    return firstInstruction != start || text.find ("<?", firstInstruction + 2) != std::string::npos;
+}
+
+// XML allows each attribute once per element. JUCE's reader keeps every copy; the
+// tree would then read the first copy while a save writes back the last.
+bool hasRepeatedAttributes (const juce::XmlElement& element)
+{
+    std::vector<juce::String> names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.push_back (element.getAttributeName (i));
+
+    std::sort (names.begin(), names.end());
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttributes (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 void TonvaleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     state.setProperty ("editorWidth", editorWidth.load(), nullptr);
+
+    // JUCE refreshes only the values it saw change, so a value text restored from a
+    // chunk that the parameter clamped (layout "5.0" where the layout already was 2)
+    // would be saved again as it came. Every child that names a parameter, a repeated
+    // one too, gets the parameter's live value.
+    for (auto child : state)
+        if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
 
     if (auto xml = state.createXml())
     {
@@ -246,6 +342,9 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto textLength = (size_t) (std::find (start, start + available, '\0') - start);
     const std::string terminated (start, textLength);
 
+    if (! isWellFormedUtf8 (terminated) || isBeyondTheXmlReader (terminated))
+        return;
+
     const auto text = juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size());
 
     // JUCE's parser closes an element at any "</", so a text cut short inside the root's
@@ -255,7 +354,7 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto xml = juce::parseXML (text);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
         return;
 
     editorWidth.exchange (xml->hasAttribute ("editorWidth") ? readSaturatedInt (xml->getStringAttribute ("editorWidth"))

@@ -270,7 +270,7 @@ TEST_F (EngineTest, OtherMessagesPassThroughByteForByteInOrder)
     EXPECT_EQ (process (in), expected);
 }
 
-TEST_F (EngineTest, NoteMessagesThatNameNoKeyPassUnchanged)
+TEST_F (EngineTest, NoteMessagesThatNameNoKeyAreDropped)
 {
     process ({ noteOn (1, 64, 100, 0) });
 
@@ -282,7 +282,8 @@ TEST_F (EngineTest, NoteMessagesThatNameNoKeyPassUnchanged)
         { 7, { 0xa0, 0x40 } },       { 8, { 0x90 } },
     };
 
-    EXPECT_EQ (process (odd), odd);
+    // Passed on, they would hand the host a note outside 0 to 127 or a cut-off message.
+    EXPECT_EQ (process (odd), std::vector<Event> {});
 
     for (int ch = 0; ch < 16; ++ch)
         for (int n = 0; n < 128; ++n)

@@ -192,6 +192,29 @@ std::vector<Rejected> rejectedChunks()
     cases.push_back ({ "longer root tag", makeChunk (document (" editorWidth=\"300\"", params (otherValues), "Tonvalex")) });
     cases.push_back ({ "shorter root tag", makeChunk (document (" editorWidth=\"300\"", params (otherValues), "Tonval")) });
     cases.push_back ({ "a PARAM as root", makeChunk (declaration + "<PARAM id=\"root\" value=\"9.0\"/>") });
+    cases.push_back ({ "invalid UTF-8 inside the document",
+                       makeChunk (document (" editorWidth=\"300\" a=\"\xc3x\"", params (otherValues))) });
+    cases.push_back ({ "an overlong character in a name",
+                       makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<PAR\xc0\xb2 id=\"scale\"/>")) });
+    cases.push_back ({ "a repeated attribute",
+                       makeChunk (document (" editorWidth=\"300\"", "<PARAM id=\"root\" value=\"9.0\" value=\"2.0\"/>")) });
+
+    // JUCE's reader loops forever on this instead of failing.
+    cases.push_back ({ "a processing instruction and text inside the root",
+                       makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<?x?>a")) });
+
+    // JUCE expands this entity until the stack overflows.
+    cases.push_back ({ "a self-referring entity",
+                       makeChunk (declaration + "<!DOCTYPE Tonvale [<!ENTITY a \"x&a;\">]>"
+                                  + "<Tonvale editorWidth=\"&a;\">" + params (otherValues) + "</Tonvale>") });
+
+    // JUCE's reader recurses per level: this many would overflow the stack.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    cases.push_back ({ "nested a hundred thousand deep", makeChunk (document (" editorWidth=\"300\"", deep)) });
     return cases;
 }
 } // namespace
@@ -370,6 +393,36 @@ TEST (StateChunk, UnknownAttributesAndChildrenSurviveAndAreWrittenBack)
     setValues (processor, someValues);
     const auto after = std::string ("<PARAM id=\"bogus\" value=\"5.0\"/>") + params (someValues) + "<Extra note=\"x\"><Inner/></Extra>";
     EXPECT_EQ (saved (processor), document (" colour=\"red\" editorWidth=\"640\" zz=\"1\"", after));
+}
+
+TEST (StateChunk, SavedValuesAreTheLiveOnes)
+{
+    // The layout is already 2, so the clamped "5.0" changes nothing that JUCE would notice;
+    // the saved chunk still names the value that plays, not the text that came in.
+    TonvaleProcessor processor;
+    setValues (processor, otherValues);
+    restore (processor, makeChunk (document (" editorWidth=\"500\"", "<PARAM id=\"layout\" value=\"5.0\"/>")));
+
+    EXPECT_EQ (valuesOf (processor), otherValues);
+    EXPECT_EQ (saved (processor), document (" editorWidth=\"500\"", "<PARAM id=\"layout\" value=\"2.0\"/>"
+                                                                   "<PARAM id=\"octave\" value=\"-3.0\"/>"
+                                                                   "<PARAM id=\"root\" value=\"9.0\"/>"
+                                                                   "<PARAM id=\"scale\" value=\"12.0\"/>"));
+}
+
+TEST (StateChunk, ModestNestingOfUnknownChildrenIsKept)
+{
+    std::string nested;
+    for (int i = 0; i < 19; ++i)
+        nested += "<Level n=\"x\">";
+    nested += "<Level n=\"x\"/>";
+    for (int i = 0; i < 19; ++i)
+        nested += "</Level>";
+
+    TonvaleProcessor processor;
+    restore (processor, makeChunk (document (" editorWidth=\"500\"", params (otherValues) + nested)));
+    EXPECT_EQ (valuesOf (processor), otherValues);
+    EXPECT_EQ (saved (processor), document (" editorWidth=\"500\"", params (otherValues) + nested));
 }
 
 #if JUCE_LINUX

@@ -1,0 +1,195 @@
+// processBlock on arbitrary MIDI (malformed and truncated messages, key bytes of 128
+// and more, system exclusive), with parameter changes, on-screen keyboard notes and
+// restarts between blocks. Checked after every block: the note memory's invariants,
+// no note message with a byte outside 0 to 127, every note-on matched by exactly one
+// later note-off, every other message passed on unchanged and in order, silent audio.
+#include "FuzzInput.h"
+#include "TonvaleProcessorTestAccess.h"
+
+#include <array>
+#include <vector>
+
+namespace
+{
+using Event = std::pair<int, std::vector<std::uint8_t>>;
+
+bool carriesKey (const std::uint8_t* data, int size)
+{
+    return size > 0 && data[0] >= 0x80 && data[0] < 0xb0;
+}
+
+std::vector<Event> eventsOtherThanNotes (const juce::MidiBuffer& buffer)
+{
+    std::vector<Event> events;
+    for (const auto m : buffer)
+        if (! carriesKey (m.data, m.numBytes))
+            events.emplace_back (m.samplePosition, std::vector<std::uint8_t> (m.data, m.data + m.numBytes));
+    return events;
+}
+
+/** The notes that the output stream has started and not yet ended, per channel. */
+class SoundingNotes final
+{
+public:
+    void forgetAll()
+    {
+        for (auto& channel : sounding)
+            channel.fill (false);
+    }
+
+    void follow (const juce::MidiBuffer& output)
+    {
+        for (const auto m : output)
+        {
+            const auto* d = m.data;
+            const int channel = d[0] & 0x0f;
+
+            if (carriesKey (d, m.numBytes))
+            {
+                fuzzRequire (m.numBytes == 3, "a note message of the wrong length went out");
+                fuzzRequire (d[1] < 128 && d[2] < 128, "a note message with a byte outside 0 to 127 went out");
+
+                auto& on = sounding[(size_t) channel][d[1]];
+                const int type = d[0] & 0xf0;
+
+                if (type == 0x90)
+                {
+                    fuzzRequire (d[2] > 0, "a note-on of velocity 0 went out");
+                    fuzzRequire (! on, "a second note-on without a note-off went out");
+                    on = true;
+                }
+                else if (type == 0x80)
+                {
+                    fuzzRequire (on, "a note-off for a note that is not sounding went out");
+                    on = false;
+                }
+                else
+                {
+                    fuzzRequire (on, "aftertouch for a note that is not sounding went out");
+                }
+            }
+            else if ((d[0] & 0xf0) == 0xb0 && d[0] < 0xf0 && m.numBytes >= 2 && (d[1] == 120 || d[1] == 123))
+            {
+                // The channel's memory is forgotten without note-offs.
+                sounding[(size_t) channel].fill (false);
+            }
+        }
+    }
+
+    void requireMatches (const TonvaleProcessor& processor) const
+    {
+        for (int channel = 0; channel < 16; ++channel)
+            for (int note = 0; note < 128; ++note)
+                fuzzRequire (sounding[(size_t) channel][(size_t) note]
+                                 == (TonvaleProcessorTestAccess::refCount (processor, channel, note) > 0),
+                             "the output's sounding notes differ from the note counts");
+    }
+
+private:
+    std::array<std::array<bool, 128>, 16> sounding {};
+};
+
+void addEvent (FuzzInput& in, juce::MidiBuffer& buffer, int blockSize)
+{
+    const int position = in.below (blockSize + 1);
+    std::uint8_t bytes[64] {};
+    int size = 0;
+
+    switch (in.below (6))
+    {
+        case 0:
+        case 1:
+        case 2: // a note message: any key and value byte, sometimes cut short
+        {
+            static constexpr std::uint8_t types[] { 0x80, 0x90, 0xa0 };
+            const auto type = types[in.below (3)];
+            bytes[0] = (std::uint8_t) (type | in.below (16));
+            const auto key = in.byte();
+            bytes[1] = in.below (8) == 0 ? key : (std::uint8_t) (key & 0x7f);
+            bytes[2] = in.byte();
+            size = in.below (8) == 0 ? 1 + in.below (2) : 3;
+            break;
+        }
+        case 3: // all sound off or all notes off
+            bytes[0] = (std::uint8_t) (0xb0 | in.below (16));
+            bytes[1] = in.below (2) == 0 ? 120 : 123;
+            bytes[2] = in.byte();
+            size = 3;
+            break;
+        default: // anything at all: controllers, system exclusive, running status, meta
+            size = (int) in.take (bytes, (std::size_t) (1 + in.below ((int) sizeof (bytes))));
+            break;
+    }
+
+    if (size > 0)
+        buffer.addEvent (bytes, size, position);
+}
+
+void changeParameter (FuzzInput& in, TonvaleProcessor& processor)
+{
+    auto* parameter = processor.getParameters()[in.below (processor.getParameters().size())];
+    parameter->setValueNotifyingHost ((float) in.byte() / 255.0f);
+}
+
+void useOnScreenKeyboard (FuzzInput& in, TonvaleProcessor& processor)
+{
+    const int key = in.below (128);
+    if (in.below (2) == 0)
+        processor.keyboardState.noteOn (1, key, 0.8f);
+    else
+        processor.keyboardState.noteOff (1, key, 0.0f);
+}
+
+void runBlock (FuzzInput& in, TonvaleProcessor& processor, juce::MidiBuffer& midi, SoundingNotes& sounding)
+{
+    const int numSamples = in.below (4) == 0 ? 0 : 1 + in.below (256);
+    juce::AudioBuffer<float> audio (2, numSamples);
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (c), 0.5f, numSamples);
+
+    const auto passedBefore = eventsOtherThanNotes (midi);
+
+    processor.processBlock (audio, midi);
+
+    fuzzRequire (audio.getMagnitude (0, numSamples) == 0.0f, "the audio output is not silent");
+    fuzzRequire (eventsOtherThanNotes (midi) == passedBefore, "a message other than a note changed, moved or went missing");
+
+    const auto broken = TonvaleProcessorTestAccess::checkNoteMemory (processor);
+    fuzzRequire (broken.empty(), "note memory invariant broken:", broken.c_str());
+
+    sounding.follow (midi);
+    sounding.requireMatches (processor);
+    midi.clear();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput in (data, size);
+    TonvaleProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    SoundingNotes sounding;
+    juce::MidiBuffer midi;
+    const int blockSize = 256;
+
+    while (! in.isExhausted())
+    {
+        switch (in.below (16))
+        {
+            case 0: changeParameter (in, processor); break;
+            case 1: useOnScreenKeyboard (in, processor); break;
+            case 2:
+            case 3: runBlock (in, processor, midi, sounding); break;
+            case 4:
+                processor.prepareToPlay (48000.0, blockSize);
+                midi.clear();
+                sounding.forgetAll();
+                break;
+            default: addEvent (in, midi, blockSize); break;
+        }
+    }
+
+    runBlock (in, processor, midi, sounding);
+    return 0;
+}
