@@ -65,15 +65,6 @@ protected:
         return process (*plugin, in, audioOut);
     }
 
-    /** The hosted parameter whose name is `name`, or null. */
-    static juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
-    {
-        for (auto* p : instance.getParameters())
-            if (p->getName (100) == name)
-                return p;
-        return nullptr;
-    }
-
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
