@@ -81,7 +81,7 @@ public:
         for (int channel = 0; channel < 16; ++channel)
             for (int note = 0; note < 128; ++note)
                 fuzzRequire (sounding[(size_t) channel][(size_t) note]
-                                 == (TonvaleProcessorTestAccess::refCount (processor, channel, note) > 0),
+                                 == (TonvaleProcessorTestAccess::noteRefCount (processor)[(size_t) channel][(size_t) note] > 0),
                              "the output's sounding notes differ from the note counts");
     }
 

@@ -61,23 +61,14 @@ TEST_F (EngineTest, RandomStreamKeepsTheNoteMemoryConsistent)
 
     auto checkMemory = [this, &ledger] (int block)
     {
-        for (int ch = 0; ch < 16; ++ch)
-        {
-            int counted[128] {};
-            for (int k = 0; k < 128; ++k)
-            {
-                const int m = keyMap()[(size_t) ch][(size_t) k];
-                ASSERT_TRUE (m >= -1 && m <= 127) << "block " << block;
-                if (m >= 0)
-                    ++counted[m];
-            }
+        ASSERT_EQ (TonvaleProcessorTestAccess::checkNoteMemory (processor), "") << "block " << block;
 
+        // With the counts right, the output sounds a note exactly while some key holds it.
+        for (int ch = 0; ch < 16; ++ch)
             for (int n = 0; n < 128; ++n)
-            {
-                ASSERT_EQ (refCount()[(size_t) ch][(size_t) n], counted[n]) << "block " << block << " ch " << ch << " note " << n;
-                ASSERT_EQ (ledger.open[ch][n], counted[n] > 0 ? 1 : 0) << "block " << block << " ch " << ch << " note " << n;
-            }
-        }
+                ASSERT_EQ (ledger.open[ch][n], refCount()[(size_t) ch][(size_t) n] > 0 ? 1 : 0)
+                    << "block " << block << " ch " << ch << " note " << n;
+
         ASSERT_TRUE (ledger.faults.empty()) << "block " << block << ": " << ledger.faults.front();
     };
 

@@ -4,18 +4,15 @@
 
 #include <string>
 
-/** White-box view of the processor's note memory, for the fuzzers and the thread test. */
+/** White-box access for tests: the note memory, and raw parameter values that no
+    public setter lets through (out of range, or halfway between two integers). */
 struct TonvaleProcessorTestAccess
 {
-    static int mappedNote (const TonvaleProcessor& p, int channel, int key)
-    {
-        return p.keyMap.at ((size_t) channel).at ((size_t) key);
-    }
+    using Table = std::array<std::array<std::int32_t, 128>, 16>;
 
-    static int refCount (const TonvaleProcessor& p, int channel, int note)
-    {
-        return p.noteRefCount.at ((size_t) channel).at ((size_t) note);
-    }
+    static const Table& keyMap (const TonvaleProcessor& p) { return p.keyMap; }
+    static const Table& noteRefCount (const TonvaleProcessor& p) { return p.noteRefCount; }
+    static const juce::MidiBuffer& outputEvents (const TonvaleProcessor& p) { return p.outputEvents; }
 
     /** Empty when every key maps to -1 or a note 0 to 127 and every count equals the
         number of keys mapped to its note; otherwise the first broken fact. */
@@ -44,4 +41,9 @@ struct TonvaleProcessorTestAccess
 
         return {};
     }
+
+    /** Stores `raw` as the parameter's value exactly as given, bypassing its range.
+        Defined in TonvaleProcessorTestAccess.cpp, for the programs that use it. */
+    static void setRawValue (juce::AudioParameterChoice& parameter, float raw);
+    static void setRawValue (juce::AudioParameterInt& parameter, float raw);
 };
