@@ -1,6 +1,8 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "MouseEvents.h"
+#include "ParameterChanges.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,24 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace juce
-{
-// JUCE's own message pump (Linux and Windows); the test build has no modal loops,
-// so runDispatchLoopUntil is not available.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace parts_test
 {
-/** Delivers every message already posted to the message thread, then returns. */
-inline void pumpMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 using test_common::mouseAt;
+using test_common::pumpMessages;
+using test_common::setPlain;
 
 /** Presses and releases the mouse in the middle of the button, as a user's click. */
 inline void click (juce::Button& button)
@@ -35,12 +24,6 @@ inline void click (juce::Button& button)
     const auto event = mouseAt (button, button.getLocalBounds().getCentre().toFloat());
     component.mouseDown (event);
     component.mouseUp (event);
-}
-
-/** Sets a parameter to a plain value as a host does. */
-inline void setPlain (juce::RangedAudioParameter& parameter, float plainValue)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
 }
 
 /** What a host hears from a parameter: gesture starts and ends and plain values. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MouseEvents.h"
+#include "ParameterChanges.h"
 #include "TonvaleProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +12,7 @@
 namespace editor_test
 {
 using test_common::mouseAt;
+using test_common::setPlain;
 
 /** The notes the on-screen keyboard has queued, merged into an empty block exactly as
     the processor merges them into the host's events at the start of processBlock. */
@@ -67,11 +69,5 @@ inline std::vector<Note> notesOf (const std::vector<juce::MidiMessage>& messages
 inline juce::Image render (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
-/** Sets a parameter to a plain value as the host would. */
-inline void setPlain (juce::RangedAudioParameter& parameter, float plainValue)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
 }
 } // namespace editor_test

@@ -3,6 +3,7 @@
 // test's own thread does what the message thread does: opens editors, clicks the keys
 // of their keyboard and their buttons, resizes them, delivers display frames, paints,
 // changes parameters, saves and restores state, and closes them again.
+#include "MessagePump.h"
 #include "TestDesktop.h"
 #include "TonvaleEditor.h"
 #include "TonvaleProcessorTestAccess.h"
@@ -12,13 +13,6 @@
 #include <atomic>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own message pump; declared here because the modal-loop helpers that wrap it
-// are compiled out of the plug-in's build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -36,11 +30,11 @@ void collect (juce::Component& component, std::vector<juce::Component*>& clickab
     }
 }
 
+// A bounded number: the audio thread keeps posting parameter updates, so the queue
+// need never run dry.
 void pumpMessages()
 {
-    for (int i = 0; i < 50 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
+    test_common::pumpMessages (50);
 }
 
 /** The host's audio thread: runs until stopped, counting its blocks. */
