@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "MidiEvents.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -10,35 +11,13 @@
 
 namespace
 {
-struct Event
-{
-    int position;
-    std::vector<juce::uint8> bytes;
-
-    bool operator== (const Event& o) const { return position == o.position && bytes == o.bytes; }
-};
-
-std::ostream& operator<< (std::ostream& os, const Event& e)
-{
-    os << "@" << e.position << " [";
-    for (size_t i = 0; i < e.bytes.size(); ++i)
-        os << (i == 0 ? "" : " ") << juce::String::toHexString ((int) e.bytes[i]).toUpperCase();
-    return os << "]";
-}
-
-std::vector<Event> eventsOf (const juce::MidiBuffer& buffer)
-{
-    std::vector<Event> events;
-    for (const auto m : buffer)
-        events.push_back ({ m.samplePosition, { m.data, m.data + m.numBytes } });
-    return events;
-}
+using test_common::Event;
 
 /** Only the note messages: a host may add or drop other traffic around them. */
 std::vector<Event> notesOf (const juce::MidiBuffer& buffer)
 {
     std::vector<Event> notes;
-    for (const auto& e : eventsOf (buffer))
+    for (const auto& e : test_common::toEvents (buffer))
         if (e.bytes.size() == 3 && (e.bytes[0] & 0xe0) == 0x80)
             notes.push_back (e);
     return notes;

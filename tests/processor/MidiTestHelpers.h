@@ -1,34 +1,17 @@
 #pragma once
 
+#include "MidiEvents.h"
 #include "TonvaleProcessor.h"
 #include "TonvaleProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
-#include <ostream>
-#include <sstream>
 #include <vector>
 
-/** One MIDI event as raw bytes at a sample position; what tests feed in and expect out. */
-struct Event
-{
-    int position = 0;
-    std::vector<std::uint8_t> bytes;
-
-    bool operator== (const Event& other) const { return position == other.position && bytes == other.bytes; }
-    bool operator!= (const Event& other) const { return ! operator== (other); }
-};
-
-inline std::ostream& operator<< (std::ostream& os, const Event& e)
-{
-    os << "@" << e.position << " [";
-    for (size_t i = 0; i < e.bytes.size(); ++i)
-        os << (i == 0 ? "" : " ") << std::hex << std::uppercase << std::setw (2) << std::setfill ('0') << (int) e.bytes[i]
-           << std::dec;
-    return os << "]";
-}
+using test_common::Event;
+using test_common::toBuffer;
+using test_common::toEvents;
 
 // Channels are 1 to 16 as on the wire; the bytes are written out by hand so the tests
 // do not lean on the same JUCE factories as the code under test.
@@ -50,22 +33,6 @@ inline Event polyAftertouch (int channel, int key, int pressure, int position)
 inline Event controller (int channel, int number, int value, int position)
 {
     return { position, { (std::uint8_t) (0xb0 + channel - 1), (std::uint8_t) number, (std::uint8_t) value } };
-}
-
-inline juce::MidiBuffer toBuffer (const std::vector<Event>& events)
-{
-    juce::MidiBuffer buffer;
-    for (const auto& e : events)
-        buffer.addEvent (e.bytes.data(), (int) e.bytes.size(), e.position);
-    return buffer;
-}
-
-inline std::vector<Event> toEvents (const juce::MidiBuffer& buffer)
-{
-    std::vector<Event> events;
-    for (const auto metadata : buffer)
-        events.push_back ({ metadata.samplePosition, { metadata.data, metadata.data + metadata.numBytes } });
-    return events;
 }
 
 /** A prepared processor driven block by block, as a host drives it. */
