@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing Tonvale needs.
+# Installs the Debian packages that building and testing Tonvale need.
+#
+#   ./scripts/setup.sh         everything ./scripts/test.sh and its stages use
+#   ./scripts/setup.sh build   only what building the plug-in needs (./scripts/install.sh)
+#
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 packages=(
   # build
   cmake g++ make ninja-build pkg-config juce-modules-source
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # fonts are reduced with Debian's fonttools
-  fonttools
-  # sanitizers and fuzzing
-  clang libclang-rt-14-dev
-  # the Windows cross build and its test host
-  g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev wine64 python3-pefile
-  dpkg-dev
 )
+
+case "${1:-all}" in
+  build) ;;
+  all)
+    packages+=(
+      # tests and benchmarks
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+      # sanitizers and fuzzing
+      clang libclang-rt-14-dev
+      # the Windows cross build and its test host
+      g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev wine64 python3-pefile
+      dpkg-dev
+    )
+    ;;
+  *)
+    echo "usage: $0 [build]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
