@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the four embedded fonts from the Google Fonts releases on npm, cut down to
 # the characters the editor draws. The build uses the committed .ttf files and never
-# runs this script; it needs the network, npm and Debian's fonttools (pyftsubset).
+# runs this script; it needs the npm registry and Debian's npm and fonttools
+# (apt-get install npm fonttools).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,7 +26,8 @@ done
 
 # Printable ASCII, Latin-1, en and em dash, bullet, ellipsis (JUCE's shortened
 # labels), minus sign (the octave stepper) and infinity.
-common="U+0020-007E,U+00A0-00FF,U+2013,U+2014,U+2022,U+2026,U+2212,U+221E"
+punctuation="U+2013,U+2014,U+2022,U+2026,U+2212,U+221E"
+common="U+0020-007E,U+00A0-00FF,$punctuation"
 thinSpace="U+2009"
 
 subset()
@@ -41,7 +43,7 @@ subset cousine/package/400Regular/Cousine_400Regular.ttf Cousine-Regular.ttf "$c
 subset cousine/package/700Bold/Cousine_700Bold.ttf Cousine-Bold.ttf "$common"
 # Montserrat ExtraBold is cut without the soft hyphen U+00AD.
 subset montserrat/package/800ExtraBold/Montserrat_800ExtraBold.ttf Montserrat-ExtraBold.ttf \
-    "U+0020-007E,U+00A0-00AC,U+00AE-00FF,U+2013,U+2014,U+2022,U+2026,U+2212,U+221E,$thinSpace"
+    "U+0020-007E,U+00A0-00AC,U+00AE-00FF,$punctuation,$thinSpace"
 
 # JUCE 7 kerns text only from a legacy 'kern' table, while the faces carry their pair
 # kerning in GPOS, which newer JUCE (HarfBuzz) applies. Copy the GPOS pair kerning of
