@@ -16,7 +16,7 @@ export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTONVALE_SANITIZERS=address,undefined
 cmake --build build/asan --parallel "$jobs"
-"${display[@]}" ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
+"${display[@]}" ctest --test-dir build/asan --output-on-failure --no-tests=error --parallel "$jobs"
 
 echo "== ThreadSanitizer: the thread test"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"

@@ -12,7 +12,7 @@ cmake --build build/tests --parallel "$jobs"
 
 # Editor tests put real windows on a display; xvfb-run provides one.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build/tests --output-on-failure --parallel "$jobs"
+    ctest --test-dir build/tests --output-on-failure --no-tests=error --parallel "$jobs"
 
 # Sanitizer builds, the thread test and a minute of fuzzing per target (README:
 # "Test"). TONVALE_HARDENING=0 skips them for a quick local run; CI runs them.
