@@ -5,10 +5,7 @@
 #include "ScaleSpeller.h"
 #include "TestDesktop.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace editor_test;
 
