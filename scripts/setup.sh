@@ -17,7 +17,7 @@ case "${1:-all}" in
   all)
     packages+=(
       # tests and benchmarks
-      libgtest-dev libbenchmark-dev xvfb xauth
+      libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
       # sanitizers and fuzzing
       clang libclang-rt-14-dev
       # the Windows cross build and its test host
