@@ -3,8 +3,13 @@
 ChoiceButtons::ChoiceButtons (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, int columnCount) :
     columns (columnCount),
     attachment (
-        parameter, [this] (float plainValue)
-        { select (plainValue); },
+        parameter, [this, &parameter] (float)
+        {
+            // The value handed to listeners is the one that was sent, which may be a NaN
+            // from the host; the parameter keeps, and reports to the host, that value
+            // snapped into its range.
+            select (parameter.convertFrom0to1 (parameter.getValue()));
+        },
         nullptr)
 {
     for (int i = 0; i < labels.size(); ++i)

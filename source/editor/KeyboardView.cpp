@@ -159,10 +159,12 @@ void KeyboardView::paint (juce::Graphics& g)
 {
     g.fillAll (EditorColours::background);
 
-    const int root = processor.rootParam->getIndex();
+    // Through the processor's accessors, which keep every value inside its range, so the
+    // keys show exactly what the engine plays.
+    const int root = processor.getRoot();
     const Scale& scale = processor.getScale();
-    const int layout = juce::jlimit (0, 2, processor.layoutParam->getIndex());
-    const int octave = processor.octaveParam->get();
+    const int layout = processor.getLayout();
+    const int octave = processor.getOctave();
     const auto names = spellScale (root, scale);
 
     for (const bool black : {false, true})

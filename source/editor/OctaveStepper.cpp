@@ -26,17 +26,25 @@ OctaveStepper::OctaveStepper (juce::AudioParameterInt& parameter) :
 
 OctaveStepper::~OctaveStepper() = default;
 
+// The stored value can lie far outside the range when a host sent NaN (JUCE keeps what
+// roundToInt made of it); a step starts from the value the host is shown, its clamp.
+// An integer range (JUCE's Range) never ends below its start.
+int OctaveStepper::currentValue() const
+{
+    const auto range = param.getRange();
+    return juce::jlimit (range.getStart(), range.getEnd(), param.get());
+}
+
 // At either end of the range the step computes the current value again, which the
 // attachment does not send.
 void OctaveStepper::stepDown()
 {
-    attachment.setValueAsCompleteGesture ((float) juce::jmax (param.getRange().getStart(), param.get() - 1));
+    attachment.setValueAsCompleteGesture ((float) juce::jmax (param.getRange().getStart(), currentValue() - 1));
 }
 
 void OctaveStepper::stepUp()
 {
-    // An integer range (JUCE's Range) never ends below its start.
-    attachment.setValueAsCompleteGesture ((float) juce::jmin (param.getRange().getEnd(), param.get() + 1));
+    attachment.setValueAsCompleteGesture ((float) juce::jmin (param.getRange().getEnd(), currentValue() + 1));
 }
 
 void OctaveStepper::paint (juce::Graphics& g)

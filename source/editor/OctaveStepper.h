@@ -20,6 +20,7 @@ public:
     void resized() override;
 
 private:
+    int currentValue() const;
     void stepDown();
     void stepUp();
 

@@ -50,9 +50,12 @@ const juce::String TonvaleProcessor::getProgramName (int) { return {}; }
 void TonvaleProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
+// A host can send NaN as a normalised value. JUCE stores what roundToInt makes of it, a
+// huge number chosen by the NaN's payload, and reports it back to the host (and saves
+// it) clamped into the range; the clamp here makes the plug-in play that same value.
 int TonvaleProcessor::getRoot() const
 {
-    return rootParam->getIndex();
+    return juce::jlimit (0, rootParam->choices.size() - 1, rootParam->getIndex());
 }
 
 const Scale& TonvaleProcessor::getScale() const
@@ -69,7 +72,8 @@ int TonvaleProcessor::getLayout() const
 
 int TonvaleProcessor::getOctave() const
 {
-    return octaveParam->get();
+    const auto range = octaveParam->getRange();
+    return juce::jlimit (range.getStart(), range.getEnd(), octaveParam->get());
 }
 
 //==============================================================================

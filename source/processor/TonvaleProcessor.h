@@ -39,7 +39,8 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** Current parameter values, rounded half to even; safe on any thread. */
+    /** Current parameter values, rounded half to even and held inside their ranges
+        (0 to 11, a scale row, 0 to 2, -3 to 3); safe on any thread. */
     int getRoot() const;
     const Scale& getScale() const;
     int getLayout() const;

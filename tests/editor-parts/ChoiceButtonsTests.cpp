@@ -195,6 +195,34 @@ TEST_F (ChoiceButtonsTest, AValueOutsideTheLabelsSelectsNone)
     }
 }
 
+TEST_F (ChoiceButtonsTest, ANaNFromTheHostSelectsTheChoiceTheHostReadsBack)
+{
+    // JUCE hands listeners the NaN itself, while the parameter keeps (and reports to the
+    // host) a value clamped into its range; the buttons follow the parameter.
+    ChoiceButtons choices (root, labels (12), 12);
+
+    const std::pair<std::uint32_t, int> cases[]{{0x7fc00001u, 11}, {0x7fc00002u, 11}, {0x7fc00004u, 0}};
+
+    for (const auto& [bits, expected] : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((juce::int64) bits));
+        const auto nan = test_common::nanWithBits (bits);
+
+        setPlain (root, 5.0f);
+        root.setValueNotifyingHost (nan);
+        EXPECT_EQ (selectedIndices (choices), std::vector<int>{expected});
+        EXPECT_EQ (processor.getRoot(), expected);
+
+        // From another thread the change arrives through the attachment's queue.
+        setPlain (root, 5.0f);
+        std::thread host ([this, nan]
+                          { root.setValueNotifyingHost (nan); });
+        host.join();
+        parts_test::pumpMessages();
+        EXPECT_EQ (selectedIndices (choices), std::vector<int>{expected});
+    }
+}
+
 TEST_F (ChoiceButtonsTest, WithoutLabelsParameterChangesDoNothing)
 {
     ChoiceButtons choices (root, {}, 4);

@@ -121,6 +121,46 @@ TEST_F (OctaveStepperTest, WalksTheWholeRangeAndStopsAtBothEnds)
     EXPECT_EQ (seen, (std::vector<int>{-2, -1, 0, 1, 2, 3, 3, 3, 2, 1, 0, -1, -2, -3, -3, -3}));
 }
 
+TEST_F (OctaveStepperTest, ANaNFromTheHostShowsAndStepsFromTheValueTheHostReadsBack)
+{
+    struct Case
+    {
+        std::uint32_t bits;
+        const char* text;
+        bool plus;
+        std::vector<std::string> events;
+        int end;
+    };
+
+    // JUCE stores a huge value for the NaN and shows the host its clamp, +3 or -3.
+    const Case cases[]{
+        {0x7fc00001u, "+3", false, {"begin", "value 2", "end"}, 2},
+        {0x7fc00001u, "+3", true, {}, 3},
+        {0x7fc00002u, "+3", false, {"begin", "value 2", "end"}, 2},
+        {0x7fc00002u, "+3", true, {}, 3},
+        {0x7fc00004u, "-3", true, {"begin", "value -2", "end"}, -2},
+        {0x7fc00004u, "-3", false, {}, -3},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((juce::int64) c.bits) + (c.plus ? " plus" : " minus"));
+        setPlain (octave, 0.0f);
+        OctaveStepper stepper (octave);
+        stepper.setBounds (0, 0, 96, 30);
+
+        octave.setValueNotifyingHost (test_common::nanWithBits (c.bits));
+        const auto image = stepper.createComponentSnapshot (stepper.getLocalBounds(), true, 1.0f);
+        EXPECT_TRUE (samePixels (image, referenceText (c.text, 96, 30), {30, 0, 36, 30}));
+
+        HostLog host (octave);
+        click (c.plus ? plusOf (stepper) : minusOf (stepper));
+
+        EXPECT_EQ (host.events, c.events);
+        EXPECT_EQ (processor.getOctave(), c.end);
+    }
+}
+
 TEST_F (OctaveStepperTest, ButtonsSitAtBothEnds)
 {
     using R = juce::Rectangle<int>;

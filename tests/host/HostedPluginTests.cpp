@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "MidiEvents.h"
+#include "ParameterChanges.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -317,4 +318,46 @@ TEST_F (HostedPluginTest, StateSavedThroughTheHostRestoresInAFreshInstance)
     EXPECT_EQ (notesOf (process (*fresh, bufferOf ({ { juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), 0 } }))),
                (std::vector<Event> { { 0, { 0x90, 53, 100 } } }));
     fresh->releaseResources();
+}
+
+TEST_F (HostedPluginTest, ANaNFromTheHostPlaysALegalNoteAndSavesIt)
+{
+    // JUCE's wrapper hands a NaN to the parameter unchanged; what JUCE stores for it
+    // depends on the payload, and the plug-in plays (and saves) that value clamped into
+    // the range. Key 60 is degree 0 of the default Minor on the white keys.
+    const struct
+    {
+        int parameter; // 0 root, 3 octave
+        std::uint32_t bits;
+        int noteForKey60;
+    } cases[] {
+        { 0, 0x7fc00001u, 59 }, { 0, 0x7fc00002u, 59 }, { 0, 0x7fc00004u, 60 },
+        { 3, 0x7fc00001u, 96 }, { 3, 0x7fc00002u, 96 }, { 3, 0x7fc00004u, 24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("parameter " + juce::String (c.parameter) + ", NaN 0x" + juce::String::toHexString ((juce::int64) c.bits));
+
+        auto instance = HostedPlugin::createInstance (sampleRate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (sampleRate, blockSize);
+
+        instance->getParameters()[c.parameter]->setValueNotifyingHost (test_common::nanWithBits (c.bits));
+        process (*instance, {});
+
+        const auto press = bufferOf ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 } });
+        EXPECT_EQ (notesOf (process (*instance, press)), (std::vector<Event> { { 0, { 0x90, (std::uint8_t) c.noteForKey60, 100 } } }));
+
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        instance->releaseResources();
+
+        auto fresh = HostedPlugin::createInstance (sampleRate, blockSize);
+        ASSERT_NE (fresh, nullptr);
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        fresh->prepareToPlay (sampleRate, blockSize);
+        EXPECT_EQ (notesOf (process (*fresh, press)), (std::vector<Event> { { 0, { 0x90, (std::uint8_t) c.noteForKey60, 100 } } }));
+        fresh->releaseResources();
+    }
 }

@@ -42,14 +42,24 @@ TEST_F (EngineTest, AccessorsRoundHalfToEvenAndGuardTheTables)
         int expected;
     };
 
-    // Root and octave pass any value through; scale and layout are held inside their tables.
-    for (const auto c : { Case { 0.5f, 0 }, Case { 1.5f, 2 }, Case { 2.5f, 2 }, Case { -0.5f, 0 }, Case { -1.5f, -2 },
-                          Case { 11.0f, 11 }, Case { 40.0f, 40 }, Case { -7.0f, -7 } })
+    struct RootAndOctave
+    {
+        float raw;
+        int root, octave;
+    };
+
+    // Root and octave are held inside their ranges, 0 to 11 and -3 to 3, after rounding;
+    // the last two are what JUCE stores for a NaN from the host.
+    for (const auto c : { RootAndOctave { 0.5f, 0, 0 }, RootAndOctave { 1.5f, 2, 2 }, RootAndOctave { 2.5f, 2, 2 },
+                          RootAndOctave { -0.5f, 0, 0 }, RootAndOctave { -1.5f, 0, -2 }, RootAndOctave { 3.5f, 4, 3 },
+                          RootAndOctave { -3.5f, 0, -3 }, RootAndOctave { 11.0f, 11, 3 }, RootAndOctave { 11.5f, 11, 3 },
+                          RootAndOctave { 40.0f, 11, 3 }, RootAndOctave { -7.0f, 0, -3 },
+                          RootAndOctave { 1073741824.0f, 11, 3 }, RootAndOctave { -2147483648.0f, 0, -3 } })
     {
         Access::setRawValue (*processor.rootParam, c.raw);
-        EXPECT_EQ (processor.getRoot(), c.expected) << c.raw;
+        EXPECT_EQ (processor.getRoot(), c.root) << c.raw;
         Access::setRawValue (*processor.octaveParam, c.raw);
-        EXPECT_EQ (processor.getOctave(), c.expected) << c.raw;
+        EXPECT_EQ (processor.getOctave(), c.octave) << c.raw;
     }
 
     for (const auto c : { Case { -1.0f, 0 }, Case { -0.5f, 0 }, Case { 0.5f, 0 }, Case { 12.5f, 12 }, Case { 13.0f, 13 },
@@ -79,7 +89,8 @@ TEST_F (EngineTest, NoteOnsReadTheParametersThroughTheSameGuards)
         { 0.0f, 1.0f, 0.0f, 0.0f, 0, 1, 0, 0 },
         { 2.5f, 20.0f, 7.0f, -1.5f, 2, 13, 2, -2 },
         { 3.5f, -4.0f, -1.0f, 0.5f, 4, 0, 0, 0 },
-        { -1.0f, 9.0f, 1.0f, 1.0f, -1, 9, 1, 1 },
+        { -1.0f, 9.0f, 1.0f, 1.0f, 0, 9, 1, 1 },
+        { 536870912.0f, 0.0f, 2.0f, -2147483648.0f, 11, 0, 2, -3 },
     };
 
     for (const auto& c : cases)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the cross-built Windows module without running it: its place in the
-VST3 bundle, its entry points, its version resource, and that it (and any other
-Windows binary named after it) needs no DLL beyond those every Windows has.
+VST3 bundle, its entry points (and no other export), its version resource, and
+that it (and any other Windows binary named after it) needs no DLL beyond those
+every Windows has.
 
 Usage: check_windows_module.py MODULE [OTHER_WINDOWS_BINARY...]
 Needs Debian's python3-pefile (run it with /usr/bin/python3).
@@ -63,12 +64,17 @@ class WindowsModuleTest(unittest.TestCase):
         self.assertEqual(pathlib.Path(MODULE).parts[-4:],
                          ("Tonvale.vst3", "Contents", "x86_64-win", "Tonvale.vst3"))
 
-    def test_is_a_64_bit_dll_with_the_vst3_entry_points(self):
+    def test_is_a_64_bit_dll(self):
         self.assertEqual(self.pe.FILE_HEADER.Machine, IMAGE_FILE_MACHINE_AMD64)
         self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, PE32_PLUS_MAGIC)
         self.assertTrue(self.pe.is_dll())
-        exports = {s.name.decode("ascii") for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name}
-        self.assertLessEqual({"GetPluginFactory", "InitDll", "ExitDll"}, exports)
+
+    def test_exports_the_vst3_entry_points_and_nothing_else(self):
+        # Anything more (a symbol exported by name or by ordinal alone) would be an
+        # interface of ours that no host asked for.
+        exports = [s.name.decode("ascii") if s.name else "#%d" % s.ordinal
+                   for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols]
+        self.assertEqual(sorted(exports), ["ExitDll", "GetPluginFactory", "InitDll"])
 
     def test_version_resource_names_the_product(self):
         tables = version_strings(self.pe)
