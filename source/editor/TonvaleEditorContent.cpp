@@ -1,5 +1,6 @@
-#include "TonvaleEditor.h"
+#include "TonvaleEditorContent.h"
 
+#include "ContentTexts.h"
 #include "EditorColours.h"
 #include "ScaleSpeller.h"
 
@@ -24,49 +25,7 @@ juce::AudioParameterInt& octaveParameter (TonvaleProcessor& processor)
 }
 } // namespace
 
-juce::StringArray scaleButtonLabels()
-{
-    juce::StringArray labels;
-    for (const auto& scale : getScales())
-        labels.add (scale.shortName);
-    return labels;
-}
-
-juce::String layoutHint (const Scale& scale, int layout)
-{
-    const int count = scale.noteCount;
-
-    if (layout == 2)
-        return "EVERY KEY PLAYS THE NEXT NOTE";
-
-    if ((layout == 0 && count == 7) || (layout == 1 && count == 5))
-        return "OCTAVES LINE UP WITH THE KEYS";
-
-    if (count == 5)
-        return "5 NOTES: TRY THE BLACK KEYS";
-
-    if (count == 7)
-        return "7 NOTES: TRY THE WHITE KEYS";
-
-    return juce::String (count) + " NOTES: OCTAVES SHIFT ACROSS THE KEYS";
-}
-
-juce::String scaleHeading (const std::vector<std::string>& names, const Scale& scale)
-{
-    // The tonic as spelled, not the root button's label: root C# with Major reads DB MAJOR.
-    return (juce::String::fromUTF8 (names.front().c_str()) + " " + scale.name).toUpperCase();
-}
-
-juce::String noteLine (const std::vector<std::string>& names)
-{
-    juce::String line;
-    for (const auto& name : names)
-        line << juce::String::fromUTF8 (name.c_str()) << "   ";
-    return line.trimEnd();
-}
-
-//==============================================================================
-TonvaleEditor::Content::Content (TonvaleProcessor& p) :
+TonvaleEditorContent::TonvaleEditorContent (TonvaleProcessor& p) :
     processor (p),
     fonts (getBrandFonts()),
     rootButtons (*p.apvts.getParameter ("root"), rootLabels(), 12),
@@ -84,9 +43,9 @@ TonvaleEditor::Content::Content (TonvaleProcessor& p) :
     addAndMakeVisible (keyboard);
 }
 
-TonvaleEditor::Content::~Content() = default;
+TonvaleEditorContent::~TonvaleEditorContent() = default;
 
-void TonvaleEditor::Content::resized()
+void TonvaleEditorContent::resized()
 {
     const float right = (float) getWidth() - (float) margin;
     const auto from = [] (float value)
@@ -100,7 +59,7 @@ void TonvaleEditor::Content::resized()
     keyboard.setBounds (margin, 346, from (right - (float) margin), 128);
 }
 
-void TonvaleEditor::Content::pollParameters()
+void TonvaleEditorContent::pollParameters()
 {
     const int root = processor.getRoot();
     const int scale = juce::roundToInt (processor.apvts.getRawParameterValue ("scale")->load());
@@ -121,7 +80,7 @@ void TonvaleEditor::Content::pollParameters()
     keyboard.repaint();
 }
 
-void TonvaleEditor::Content::paint (juce::Graphics& g)
+void TonvaleEditorContent::paint (juce::Graphics& g)
 {
     const float right = (float) getWidth() - (float) margin;
     const int xr = juce::roundToInt (right);

@@ -1,12 +1,17 @@
+#include "ContentTexts.h"
 #include "EditorTestAccess.h"
 #include "EditorTestUtils.h"
+#include "ImageCompare.h"
 #include "KeyMapping.h"
+#include "ScaleNamed.h"
 #include "ScaleSpeller.h"
 #include "TestDesktop.h"
 
 #include <gtest/gtest.h>
 
 using namespace editor_test;
+using test_common::differingPixels;
+using test_common::scaleNamed;
 using Access = TonvaleEditorTestAccess;
 
 namespace
@@ -24,14 +29,6 @@ struct ContentTest : ::testing::Test
     TonvaleProcessor processor;
     TonvaleEditor::Content content{processor};
 };
-
-const Scale& scaleNamed (const char* name)
-{
-    for (const auto& s : getScales())
-        if (juce::String (s.name) == name)
-            return s;
-    throw std::runtime_error (name);
-}
 } // namespace
 
 //==============================================================================
@@ -252,15 +249,6 @@ juce::Image expectedHintArea (const juce::String& heading, const juce::String& h
     g.setFont (fonts->makeFont (14.0f, false, 0.0f));
     g.drawText (notes, juce::Rectangle<float> (28.0f, 308.0f, 564.0f, 24.0f), juce::Justification::centredLeft, false);
     return image;
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
 }
 } // namespace
 

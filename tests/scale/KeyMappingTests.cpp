@@ -1,10 +1,10 @@
 #include "FloorMath.h"
 #include "KeyMapping.h"
-#include "ScaleTestUtils.h"
+#include "ScaleNamed.h"
 
 #include <gtest/gtest.h>
 
-using scale_test::scaleNamed;
+using test_common::scaleNamed;
 
 TEST (FloorMath, RoundsTowardMinusInfinity)
 {
