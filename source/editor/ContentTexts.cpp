@@ -1,10 +1,28 @@
 #include "ContentTexts.h"
 
+#include "KeyMapping.h"
+
+juce::StringArray rootButtonLabels()
+{
+    juce::StringArray labels;
+    for (const auto* name : rootNames)
+        labels.add (name);
+    return labels;
+}
+
 juce::StringArray scaleButtonLabels()
 {
     juce::StringArray labels;
     for (const auto& scale : getScales())
         labels.add (scale.shortName);
+    return labels;
+}
+
+juce::StringArray layoutButtonLabels()
+{
+    juce::StringArray labels;
+    for (const auto& names : keyLayoutNames)
+        labels.add (names.shortName);
     return labels;
 }
 

@@ -9,8 +9,14 @@
 
 // The texts the editor's canvas shows that depend on the scale and keys layout.
 
+/** The root buttons' labels: the root names, by root index. */
+juce::StringArray rootButtonLabels();
+
 /** The scale buttons' labels: every scale's short name, in table order. */
 juce::StringArray scaleButtonLabels();
+
+/** The keys-layout buttons' labels: every layout's short name, by KeyLayout index. */
+juce::StringArray layoutButtonLabels();
 
 /** The one-line hint for a scale under a keys layout (already limited to 0 to 2). */
 juce::String layoutHint (const Scale& scale, int layout);

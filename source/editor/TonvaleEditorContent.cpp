@@ -2,6 +2,7 @@
 
 #include "ContentTexts.h"
 #include "EditorColours.h"
+#include "ParameterIds.h"
 #include "ScaleSpeller.h"
 
 namespace
@@ -11,26 +12,18 @@ constexpr int rowsLeft = 104;
 
 const juce::Colour noteLineText{0xffcfcfcf};
 
-juce::StringArray rootLabels()
-{
-    juce::StringArray labels;
-    for (const auto* name : rootNames)
-        labels.add (name);
-    return labels;
-}
-
 juce::AudioParameterInt& octaveParameter (TonvaleProcessor& processor)
 {
-    return *dynamic_cast<juce::AudioParameterInt*> (processor.apvts.getParameter ("octave"));
+    return *dynamic_cast<juce::AudioParameterInt*> (processor.apvts.getParameter (ParameterIds::octave));
 }
 } // namespace
 
 TonvaleEditorContent::TonvaleEditorContent (TonvaleProcessor& p) :
     processor (p),
     fonts (getBrandFonts()),
-    rootButtons (*p.apvts.getParameter ("root"), rootLabels(), 12),
-    scaleButtons (*p.apvts.getParameter ("scale"), scaleButtonLabels(), 7),
-    layoutButtons (*p.apvts.getParameter ("layout"), juce::StringArray{"WHITE", "BLACK", "ALL"}, 3),
+    rootButtons (*p.apvts.getParameter (ParameterIds::root), rootButtonLabels(), 12),
+    scaleButtons (*p.apvts.getParameter (ParameterIds::scale), scaleButtonLabels(), 7),
+    layoutButtons (*p.apvts.getParameter (ParameterIds::layout), layoutButtonLabels(), 3),
     octaveStepper (octaveParameter (p)),
     keyboard (p),
     vblank (this, [this]
@@ -62,7 +55,7 @@ void TonvaleEditorContent::resized()
 void TonvaleEditorContent::pollParameters()
 {
     const int root = processor.getRoot();
-    const int scale = juce::roundToInt (processor.apvts.getRawParameterValue ("scale")->load());
+    const int scale = juce::roundToInt (processor.apvts.getRawParameterValue (ParameterIds::scale)->load());
     const int layout = processor.getLayout();
     const int octave = processor.getOctave();
 
@@ -143,6 +136,6 @@ void TonvaleEditorContent::paint (juce::Graphics& g)
 
     g.setColour (EditorColours::faintText);
     g.setFont (fonts->makeFont (9.5f, false, 0.12f));
-    g.drawSingleLineText ("V1.1.0", margin, bottom - 16, juce::Justification::left);
+    g.drawSingleLineText ("V" JucePlugin_VersionString, margin, bottom - 16, juce::Justification::left);
     g.drawSingleLineText ("QUARNITH.COM", xr, bottom - 16, juce::Justification::right);
 }

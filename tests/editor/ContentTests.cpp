@@ -2,6 +2,7 @@
 #include "EditorTestAccess.h"
 #include "EditorTestUtils.h"
 #include "ImageCompare.h"
+#include "ParameterIds.h"
 #include "KeyMapping.h"
 #include "ScaleNamed.h"
 #include "ScaleSpeller.h"
@@ -90,7 +91,7 @@ TEST_F (ContentTest, APollRepaintsTheHintAreaAndKeyboardOnlyWhenAValueChanged)
     {
         const char* id;
         float value;
-    } changes[] = {{"root", 4.0f}, {"scale", 5.0f}, {"layout", 2.0f}, {"octave", -2.0f}, {"octave", 3.0f}, {"root", 0.0f}};
+    } changes[] = {{ParameterIds::root, 4.0f}, {ParameterIds::scale, 5.0f}, {ParameterIds::layout, 2.0f}, {ParameterIds::octave, -2.0f}, {ParameterIds::octave, 3.0f}, {ParameterIds::root, 0.0f}};
 
     for (const auto& change : changes)
     {
@@ -286,7 +287,7 @@ TEST_F (ContentTest, PaintsTitleAndFooter)
         g.fillAll (juce::Colour (0xff0a0a0a));
         g.setColour (juce::Colour (0xff5c5c5c));
         g.setFont (fonts->makeFont (9.5f, false, 0.12f));
-        g.drawSingleLineText ("V1.1.0", 28, 494, juce::Justification::left);
+        g.drawSingleLineText ("V" JucePlugin_VersionString, 28, 494, juce::Justification::left);
         g.drawSingleLineText ("QUARNITH.COM", 592, 494, juce::Justification::right);
     }
     const juce::Rectangle<int> footer{0, 480, 620, 30};
