@@ -10,8 +10,8 @@
 class RecordingPeer final : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& owner, int styleFlags) :
-        juce::ComponentPeer (owner, styleFlags)
+    RecordingPeer (juce::Component& owner, int windowStyleFlags) :
+        juce::ComponentPeer (owner, windowStyleFlags)
     {
     }
 

@@ -2,9 +2,6 @@
 #include "MidiTestHelpers.h"
 #include "ParameterIds.h"
 
-// JUCE's plug-in client calls this to make an instance; it is ours, defined with the processor.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 using Access = TonvaleProcessorTestAccess;
 
 TEST_F (EngineTest, FreshProcessorStartsAtTheDefaults)
