@@ -33,9 +33,6 @@ struct BrandFonts final
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrandFonts)
 };
 
-/** A typeface made from a whole in-memory TrueType file; JUCE keeps its own copy of the bytes. */
-juce::Typeface::Ptr loadTypeface (const char* data, int size);
-
 /** The bundle some holder still holds, or a new one; never empty. Safe from any thread. */
 std::shared_ptr<BrandFonts> getBrandFonts();
 

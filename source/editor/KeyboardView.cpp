@@ -94,19 +94,11 @@ int KeyboardView::keyAt (juce::Point<float> position) const
 
 std::optional<int> KeyboardView::playedStep (int key, int root, const Scale& scale, int layout, int octave)
 {
-    const auto degree = keyToDegree (key, layout);
-    if (!degree.has_value())
+    const auto mapped = mapKey (key, root, scale, layout, octave);
+    if (!mapped.has_value())
         return std::nullopt;
 
-    const int step = floorMod (*degree, scale.noteCount);
-    const int shift = floorDiv (*degree, scale.noteCount);
-    const int rootOffset = root <= 6 ? root : root - 12;
-    const int note = scale.intervals[(size_t) step] + 12 * (octave + shift) + 60 + rootOffset;
-
-    if (note < 0 || note > 127)
-        return std::nullopt;
-
-    return step;
+    return mapped->step;
 }
 
 //==============================================================================

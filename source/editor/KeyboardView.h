@@ -36,8 +36,8 @@ public:
     static bool isBlackKey (int note);
 
     /** The step of the scale that a key plays (an index into the spelled names), or
-        nothing when the key plays no note. Follows the processor's mapping exactly, so a
-        key is shown as playable only when pressing it sounds a note. */
+        nothing when the key plays no note. The processor's own mapping (mapKey), so a
+        key is shown as playable exactly when pressing it sounds a note. */
     static std::optional<int> playedStep (int key, int root, const Scale& scale, int layout, int octave);
 
     /** Runs once per display frame: repaints when a key's held state changed. */

@@ -1,6 +1,8 @@
-#include "TonvaleEditor.h"
+#include "TonvaleEditorContent.h"
 
+#include "ContentTexts.h"
 #include "EditorColours.h"
+#include "ParameterIds.h"
 #include "ScaleSpeller.h"
 
 namespace
@@ -10,68 +12,18 @@ constexpr int rowsLeft = 104;
 
 const juce::Colour noteLineText{0xffcfcfcf};
 
-juce::StringArray rootLabels()
-{
-    juce::StringArray labels;
-    for (const auto* name : rootNames)
-        labels.add (name);
-    return labels;
-}
-
 juce::AudioParameterInt& octaveParameter (TonvaleProcessor& processor)
 {
-    return *dynamic_cast<juce::AudioParameterInt*> (processor.apvts.getParameter ("octave"));
+    return *dynamic_cast<juce::AudioParameterInt*> (processor.apvts.getParameter (ParameterIds::octave));
 }
 } // namespace
 
-juce::StringArray scaleButtonLabels()
-{
-    juce::StringArray labels;
-    for (const auto& scale : getScales())
-        labels.add (scale.shortName);
-    return labels;
-}
-
-juce::String layoutHint (const Scale& scale, int layout)
-{
-    const int count = scale.noteCount;
-
-    if (layout == 2)
-        return "EVERY KEY PLAYS THE NEXT NOTE";
-
-    if ((layout == 0 && count == 7) || (layout == 1 && count == 5))
-        return "OCTAVES LINE UP WITH THE KEYS";
-
-    if (count == 5)
-        return "5 NOTES: TRY THE BLACK KEYS";
-
-    if (count == 7)
-        return "7 NOTES: TRY THE WHITE KEYS";
-
-    return juce::String (count) + " NOTES: OCTAVES SHIFT ACROSS THE KEYS";
-}
-
-juce::String scaleHeading (const std::vector<std::string>& names, const Scale& scale)
-{
-    // The tonic as spelled, not the root button's label: root C# with Major reads DB MAJOR.
-    return (juce::String::fromUTF8 (names.front().c_str()) + " " + scale.name).toUpperCase();
-}
-
-juce::String noteLine (const std::vector<std::string>& names)
-{
-    juce::String line;
-    for (const auto& name : names)
-        line << juce::String::fromUTF8 (name.c_str()) << "   ";
-    return line.trimEnd();
-}
-
-//==============================================================================
-TonvaleEditor::Content::Content (TonvaleProcessor& p) :
+TonvaleEditorContent::TonvaleEditorContent (TonvaleProcessor& p) :
     processor (p),
     fonts (getBrandFonts()),
-    rootButtons (*p.apvts.getParameter ("root"), rootLabels(), 12),
-    scaleButtons (*p.apvts.getParameter ("scale"), scaleButtonLabels(), 7),
-    layoutButtons (*p.apvts.getParameter ("layout"), juce::StringArray{"WHITE", "BLACK", "ALL"}, 3),
+    rootButtons (*p.apvts.getParameter (ParameterIds::root), rootButtonLabels(), 12),
+    scaleButtons (*p.apvts.getParameter (ParameterIds::scale), scaleButtonLabels(), 7),
+    layoutButtons (*p.apvts.getParameter (ParameterIds::layout), layoutButtonLabels(), 3),
     octaveStepper (octaveParameter (p)),
     keyboard (p),
     vblank (this, [this]
@@ -84,9 +36,9 @@ TonvaleEditor::Content::Content (TonvaleProcessor& p) :
     addAndMakeVisible (keyboard);
 }
 
-TonvaleEditor::Content::~Content() = default;
+TonvaleEditorContent::~TonvaleEditorContent() = default;
 
-void TonvaleEditor::Content::resized()
+void TonvaleEditorContent::resized()
 {
     const float right = (float) getWidth() - (float) margin;
     const auto from = [] (float value)
@@ -100,10 +52,10 @@ void TonvaleEditor::Content::resized()
     keyboard.setBounds (margin, 346, from (right - (float) margin), 128);
 }
 
-void TonvaleEditor::Content::pollParameters()
+void TonvaleEditorContent::pollParameters()
 {
     const int root = processor.getRoot();
-    const int scale = juce::roundToInt (processor.apvts.getRawParameterValue ("scale")->load());
+    const int scale = juce::roundToInt (processor.apvts.getRawParameterValue (ParameterIds::scale)->load());
     const int layout = processor.getLayout();
     const int octave = processor.getOctave();
 
@@ -121,7 +73,7 @@ void TonvaleEditor::Content::pollParameters()
     keyboard.repaint();
 }
 
-void TonvaleEditor::Content::paint (juce::Graphics& g)
+void TonvaleEditorContent::paint (juce::Graphics& g)
 {
     const float right = (float) getWidth() - (float) margin;
     const int xr = juce::roundToInt (right);
@@ -184,6 +136,6 @@ void TonvaleEditor::Content::paint (juce::Graphics& g)
 
     g.setColour (EditorColours::faintText);
     g.setFont (fonts->makeFont (9.5f, false, 0.12f));
-    g.drawSingleLineText ("V1.1.0", margin, bottom - 16, juce::Justification::left);
+    g.drawSingleLineText ("V" JucePlugin_VersionString, margin, bottom - 16, juce::Justification::left);
     g.drawSingleLineText ("QUARNITH.COM", xr, bottom - 16, juce::Justification::right);
 }

@@ -1,5 +1,6 @@
 #include "ParameterLayout.h"
 
+#include "KeyMapping.h"
 #include "Scale.h"
 
 juce::String formatOctave (int value, int /*maximumStringLength*/)
@@ -18,13 +19,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (const auto* name : rootNames)
         roots.add (name);
 
+    juce::StringArray layouts;
+    for (const auto& names : keyLayoutNames)
+        layouts.add (names.name);
+
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "root", 1 }, "Root", roots, 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "scale", 1 }, "Scale", scaleNames, 1));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "layout", 1 }, "Keys",
-                                                              juce::StringArray { "White keys", "Black keys", "All keys" }, 0));
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "octave", 1 }, "Octave", -3, 3, 0,
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::root, 1 }, "Root", roots, 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::scale, 1 }, "Scale", scaleNames, 1));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::layout, 1 }, "Keys", layouts, 0));
+    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ParameterIds::octave, 1 }, "Octave", -3, 3, 0,
                                                            juce::AudioParameterIntAttributes().withStringFromValueFunction (formatOctave)));
     return layout;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The four host parameters, in the order hosts list them: root, scale, layout, octave. */

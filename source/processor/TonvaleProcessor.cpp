@@ -17,10 +17,10 @@ juce::AudioProcessor::BusesProperties TonvaleProcessor::makeBusesProperties()
 TonvaleProcessor::TonvaleProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       apvts (*this, nullptr, juce::Identifier ("Tonvale"), createParameterLayout()),
-      rootParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("root"))),
-      scaleParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("scale"))),
-      layoutParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("layout"))),
-      octaveParam (dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter ("octave")))
+      rootParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::root))),
+      scaleParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::scale))),
+      layoutParam (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::layout))),
+      octaveParam (dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter (ParameterIds::octave)))
 {
     for (int channel = 0; channel < 16; ++channel)
         resetChannel (channel);

@@ -37,11 +37,11 @@ std::optional<int> keyToDegree (int note, int layout) noexcept
     }
 }
 
-int mapNote (int note, int root, const Scale& scale, int layout, int octave) noexcept
+std::optional<MappedKey> mapKey (int note, int root, const Scale& scale, int layout, int octave) noexcept
 {
     const auto degree = keyToDegree (note, layout);
     if (! degree.has_value())
-        return -1;
+        return std::nullopt;
 
     const int n = scale.noteCount;
     const int wraps = floorDiv (*degree, n);
@@ -52,5 +52,14 @@ int mapNote (int note, int root, const Scale& scale, int layout, int octave) noe
     const int rootOffset = root <= 6 ? root : root - 12;
 
     const int out = scale.intervals[(size_t) step] + 12 * (octave + wraps + 5) + rootOffset;
-    return (out >= 0 && out <= 127) ? out : -1;
+    if (out < 0 || out > 127)
+        return std::nullopt;
+
+    return MappedKey { step, out };
+}
+
+int mapNote (int note, int root, const Scale& scale, int layout, int octave) noexcept
+{
+    const auto mapped = mapKey (note, root, scale, layout, octave);
+    return mapped.has_value() ? mapped->note : -1;
 }

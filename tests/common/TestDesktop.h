@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 /** A stand-in for the operating system's window: it records the areas that JUCE asks it
@@ -9,8 +10,8 @@
 class RecordingPeer final : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& owner, int styleFlags) :
-        juce::ComponentPeer (owner, styleFlags)
+    RecordingPeer (juce::Component& owner, int windowStyleFlags) :
+        juce::ComponentPeer (owner, windowStyleFlags)
     {
     }
 
@@ -19,6 +20,28 @@ public:
     {
         vBlankListeners.call ([] (auto& l)
                               { l.onVBlank(); });
+    }
+
+    /** One mouse event as the operating system delivers it: the pointer at `position`
+        (in the peer's coordinates), the left button down or not. */
+    void mouseEvent (juce::Point<float> position, bool leftButtonDown)
+    {
+        handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                          position,
+                          leftButtonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                          juce::MouseInputSource::defaultPressure,
+                          juce::MouseInputSource::defaultOrientation,
+                          eventTime++);
+    }
+
+    /** The pointer moves to `at`, presses, drags to `dragTo` if given, and releases. */
+    void click (juce::Point<float> at, std::optional<juce::Point<float>> dragTo = {})
+    {
+        mouseEvent (at, false);
+        mouseEvent (at, true);
+        if (dragTo)
+            mouseEvent (*dragTo, true);
+        mouseEvent (dragTo.value_or (at), false);
     }
 
     std::vector<juce::Rectangle<int>> repaints;
@@ -58,6 +81,7 @@ private:
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
     juce::Rectangle<int> bounds;
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
 /** A top-level component that puts one child on a RecordingPeer "desktop". */

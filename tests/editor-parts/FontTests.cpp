@@ -1,4 +1,5 @@
 #include "BrandFonts.h"
+#include "KeyMapping.h"
 #include "ParameterLayout.h"
 #include "Scale.h"
 #include "TrueTypeTables.h"
@@ -101,10 +102,13 @@ TEST (EmbeddedFonts, EachFaceMapsExactlyTheEditorsCharacterSet)
 TEST (EmbeddedFonts, TheEditorsFixedTextsNeedNoFallback)
 {
     juce::StringArray texts{juce::String::fromUTF8 ("\xe2\x88\x92"), "+", juce::String::fromUTF8 ("\xe2\x80\xa6"),
-                            "WHITE", "BLACK", "ALL", "OCTAVE"};
+                            "OCTAVE"};
 
     for (const auto* root : rootNames)
         texts.add (root);
+
+    for (const auto& layout : keyLayoutNames)
+        texts.add (layout.shortName);
 
     for (const auto& scale : getScales())
         texts.addArray ({scale.name, scale.shortName});

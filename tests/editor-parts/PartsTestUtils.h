@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageCompare.h"
 #include "MessagePump.h"
 #include "MouseEvents.h"
 #include "ParameterChanges.h"
@@ -14,6 +15,7 @@ namespace parts_test
 {
 using test_common::mouseAt;
 using test_common::pumpMessages;
+using test_common::samePixels;
 using test_common::setPlain;
 
 /** Presses and releases the mouse in the middle of the button, as a user's click. */
@@ -97,21 +99,5 @@ inline juce::TextButton& textButtonAt (juce::Component& parent, int index)
     auto* button = dynamic_cast<juce::TextButton*> (parent.getChildComponent (index));
     jassert (button != nullptr);
     return *button;
-}
-
-/** True when two images of the same size have identical pixels inside the area. */
-inline bool samePixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
-inline bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    return a.getBounds() == b.getBounds() && samePixels (a, b, a.getBounds());
 }
 } // namespace parts_test

@@ -1,12 +1,18 @@
+#include "ContentTexts.h"
 #include "EditorTestAccess.h"
 #include "EditorTestUtils.h"
+#include "ImageCompare.h"
+#include "ParameterIds.h"
 #include "KeyMapping.h"
+#include "ScaleNamed.h"
 #include "ScaleSpeller.h"
 #include "TestDesktop.h"
 
 #include <gtest/gtest.h>
 
 using namespace editor_test;
+using test_common::differingPixels;
+using test_common::scaleNamed;
 using Access = TonvaleEditorTestAccess;
 
 namespace
@@ -24,14 +30,6 @@ struct ContentTest : ::testing::Test
     TonvaleProcessor processor;
     TonvaleEditor::Content content{processor};
 };
-
-const Scale& scaleNamed (const char* name)
-{
-    for (const auto& s : getScales())
-        if (juce::String (s.name) == name)
-            return s;
-    throw std::runtime_error (name);
-}
 } // namespace
 
 //==============================================================================
@@ -93,7 +91,7 @@ TEST_F (ContentTest, APollRepaintsTheHintAreaAndKeyboardOnlyWhenAValueChanged)
     {
         const char* id;
         float value;
-    } changes[] = {{"root", 4.0f}, {"scale", 5.0f}, {"layout", 2.0f}, {"octave", -2.0f}, {"octave", 3.0f}, {"root", 0.0f}};
+    } changes[] = {{ParameterIds::root, 4.0f}, {ParameterIds::scale, 5.0f}, {ParameterIds::layout, 2.0f}, {ParameterIds::octave, -2.0f}, {ParameterIds::octave, 3.0f}, {ParameterIds::root, 0.0f}};
 
     for (const auto& change : changes)
     {
@@ -253,15 +251,6 @@ juce::Image expectedHintArea (const juce::String& heading, const juce::String& h
     g.drawText (notes, juce::Rectangle<float> (28.0f, 308.0f, 564.0f, 24.0f), juce::Justification::centredLeft, false);
     return image;
 }
-
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST_F (ContentTest, PaintsHeadingHintAndNotesIntoTheHintArea)
@@ -298,7 +287,7 @@ TEST_F (ContentTest, PaintsTitleAndFooter)
         g.fillAll (juce::Colour (0xff0a0a0a));
         g.setColour (juce::Colour (0xff5c5c5c));
         g.setFont (fonts->makeFont (9.5f, false, 0.12f));
-        g.drawSingleLineText ("V1.1.0", 28, 494, juce::Justification::left);
+        g.drawSingleLineText ("V" JucePlugin_VersionString, 28, 494, juce::Justification::left);
         g.drawSingleLineText ("QUARNITH.COM", 592, 494, juce::Justification::right);
     }
     const juce::Rectangle<int> footer{0, 480, 620, 30};

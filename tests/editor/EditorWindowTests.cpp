@@ -1,5 +1,6 @@
 #include "EditorTestAccess.h"
 #include "EditorTestUtils.h"
+#include "WindowLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,12 @@ using Access = TonvaleEditorTestAccess;
 
 namespace
 {
+// The window itself rounds the height to whole units once.
+void expectWithinLimitsAndRatio (juce::Rectangle<int> bounds)
+{
+    test_common::expectWithinLimitsAndRatio (bounds, 0.5);
+}
+
 float scaleOf (const juce::Component& c)
 {
     const auto t = c.getTransform();
@@ -17,16 +24,6 @@ float scaleOf (const juce::Component& c)
     EXPECT_EQ (t.mat02, 0.0f);
     EXPECT_EQ (t.mat12, 0.0f);
     return t.mat00;
-}
-
-void expectWithinLimitsAndRatio (juce::Rectangle<int> bounds)
-{
-    EXPECT_GE (bounds.getWidth(), 465) << bounds.toString();
-    EXPECT_LE (bounds.getWidth(), 1240) << bounds.toString();
-    EXPECT_GE (bounds.getHeight(), 382) << bounds.toString();
-    EXPECT_LE (bounds.getHeight(), 1020) << bounds.toString();
-    // Width over height stays 620 : 510 up to rounding to whole units.
-    EXPECT_LE (std::abs (bounds.getHeight() - bounds.getWidth() * 510.0 / 620.0), 0.5) << bounds.toString();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "BrandFonts.h"
 #include "EditorTestUtils.h"
+#include "ImageCompare.h"
 #include "KeyMapping.h"
 #include "KeyboardView.h"
 #include "ScaleSpeller.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace editor_test;
+using test_common::samePixels;
 
 namespace
 {
@@ -97,15 +99,6 @@ juce::Image expectedBand (const KeyboardView& view, int key, const juce::String&
     g.setFont (getBrandFonts()->makeFont (black ? 9.0f : 10.5f, bold, 0.0f));
     g.drawText (text, juce::Rectangle<float> (r.getX(), r.getBottom() - 22.0f, r.getWidth(), 18.0f), juce::Justification::centredBottom, false);
     return image;
-}
-
-bool bandsMatch (const juce::Image& actual, const juce::Image& expected, juce::Rectangle<int> band)
-{
-    for (int y = band.getY(); y < band.getBottom(); ++y)
-        for (int x = band.getX(); x < band.getRight(); ++x)
-            if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
-                return false;
-    return true;
 }
 } // namespace
 
@@ -276,17 +269,7 @@ TEST (KeyboardViewLifetime, DestroyingTheViewReleasesTheHeldKey)
 TEST_F (KeyboardViewTest, RealMouseInputThroughTheWindowPlaysTheKeys)
 {
     TestDesktop desktop (view);
-    auto& peer = desktop.peer();
-    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-    const juce::ModifierKeys pressed (juce::ModifierKeys::leftButtonModifier);
-    const auto p = juce::MouseInputSource::defaultPressure;
-    const auto o = juce::MouseInputSource::defaultOrientation;
-    juce::int64 t = juce::Time::currentTimeMillis();
-
-    peer.handleMouseEvent (mouse, {210.0f, 50.0f}, {}, p, o, t++);
-    peer.handleMouseEvent (mouse, {210.0f, 50.0f}, pressed, p, o, t++);
-    peer.handleMouseEvent (mouse, {230.0f, 50.0f}, pressed, p, o, t++); // key 62
-    peer.handleMouseEvent (mouse, {230.0f, 50.0f}, {}, p, o, t++);
+    desktop.peer().click ({210.0f, 50.0f}, juce::Point<float> (230.0f, 50.0f)); // key 61, dragged to 62
 
     const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}, {true, 1, 62, 102}, {false, 1, 62, 0}};
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
@@ -394,9 +377,9 @@ TEST_F (KeyboardViewTest, PaintsKeysByPlayability)
     EXPECT_EQ (image.getPixelAt (214, 0), blackSilent); // no outline on a silent key
 
     // Labels: key 60 "D" in bold, key 62 "E", nothing on a silent black key.
-    EXPECT_TRUE (bandsMatch (image, expectedBand (view, 60, "D", true, whitePlayable, darkLabel), labelBand (view, 60)));
-    EXPECT_FALSE (bandsMatch (image, expectedBand (view, 60, "D", false, whitePlayable, darkLabel), labelBand (view, 60)));
-    EXPECT_TRUE (bandsMatch (image, expectedBand (view, 64, "F#", false, whitePlayable, darkLabel), labelBand (view, 64)));
+    EXPECT_TRUE (samePixels (image, expectedBand (view, 60, "D", true, whitePlayable, darkLabel), labelBand (view, 60)));
+    EXPECT_FALSE (samePixels (image, expectedBand (view, 60, "D", false, whitePlayable, darkLabel), labelBand (view, 60)));
+    EXPECT_TRUE (samePixels (image, expectedBand (view, 64, "F#", false, whitePlayable, darkLabel), labelBand (view, 64)));
     EXPECT_TRUE (bandIsPlain (image, view.keyBounds (61).reduced (2.0f).getSmallestIntegerContainer().reduced (1), blackSilent));
 
     setParameters (0, scaleMajorPentatonic, blackKeys, 0);
@@ -406,8 +389,8 @@ TEST_F (KeyboardViewTest, PaintsKeysByPlayability)
     EXPECT_EQ (pentatonic.getPixelAt (214, 0), blackOutline); // the 1-unit outline along the body's top edge
     EXPECT_EQ (pentatonic.getPixelAt (200, 80), whiteSilent);
     EXPECT_TRUE (bandIsPlain (pentatonic, labelBand (view, 60), whiteSilent));
-    EXPECT_TRUE (bandsMatch (pentatonic, expectedBand (view, 61, "C", true, blackPlayable, lightLabel), labelBand (view, 61)));
-    EXPECT_TRUE (bandsMatch (pentatonic, expectedBand (view, 51, "D", false, blackPlayable, lightLabel), labelBand (view, 51)));
+    EXPECT_TRUE (samePixels (pentatonic, expectedBand (view, 61, "C", true, blackPlayable, lightLabel), labelBand (view, 61)));
+    EXPECT_TRUE (samePixels (pentatonic, expectedBand (view, 51, "D", false, blackPlayable, lightLabel), labelBand (view, 51)));
 }
 
 TEST_F (KeyboardViewTest, OctaveLabelsUnderTheCs)
@@ -425,7 +408,7 @@ TEST_F (KeyboardViewTest, OctaveLabelsUnderTheCs)
         g.drawText ("C" + juce::String (key / 12 - 1), juce::Rectangle<float> (b.getX(), 114.0f, b.getWidth(), 14.0f), juce::Justification::centred, false);
 
         const auto row = juce::Rectangle<int> ((int) b.getX() + 1, 114, (int) b.getWidth() - 2, 14);
-        EXPECT_TRUE (bandsMatch (image, expected, row)) << key;
+        EXPECT_TRUE (samePixels (image, expected, row)) << key;
         EXPECT_FALSE (bandIsPlain (image, row, background)) << key;
     }
 }
@@ -455,7 +438,7 @@ TEST_F (KeyboardViewTest, HostNotesOnAnyChannelHighlightTheirKeys)
 
     auto image = render (view);
     EXPECT_EQ (image.getPixelAt (200, 80), heldBody);
-    EXPECT_TRUE (bandsMatch (image, expectedBand (view, 60, "C", true, heldBody, darkLabel), labelBand (view, 60)));
+    EXPECT_TRUE (samePixels (image, expectedBand (view, 60, "C", true, heldBody, darkLabel), labelBand (view, 60)));
     EXPECT_EQ (image.getPixelAt (228, 80), whitePlayable);
 
     juce::MidiBuffer offs;
@@ -502,5 +485,5 @@ TEST_F (KeyboardViewTest, AHeldKeyThatPlaysNothingIsHighlightedWithoutALabel)
     down ({210.0f, 30.0f}); // key 61: held and playable, a dark label and no outline
     const auto black = render (view);
     EXPECT_EQ (black.getPixelAt (214, 0), heldBody);
-    EXPECT_TRUE (bandsMatch (black, expectedBand (view, 61, "C", true, heldBody, darkLabel), labelBand (view, 61)));
+    EXPECT_TRUE (samePixels (black, expectedBand (view, 61, "C", true, heldBody, darkLabel), labelBand (view, 61)));
 }

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The entry points: every fuzz target defines the first, which libFuzzer's driver or
+// the corpus replay calls; LibFuzzerInit.cpp defines the second for libFuzzer builds.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+
 /** Reads a fuzzer's bytes front to back; past the end every read gives 0, so any
     input, however short, is a complete program. */
 class FuzzInput final

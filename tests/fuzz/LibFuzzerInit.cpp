@@ -1,3 +1,5 @@
+#include "FuzzInput.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // libFuzzer ends the process with exit() from inside its loop, so JUCE is set up once

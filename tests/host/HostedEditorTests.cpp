@@ -1,10 +1,9 @@
 #include "HostedPlugin.h"
+#include "WindowLimits.h"
 
 #if JUCE_LINUX
 #include "HostDisplay.h"
 #endif
-
-#include <cmath>
 
 namespace
 {
@@ -64,16 +63,6 @@ void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::Aud
     editor.reset();
     pumpMessages();
 }
-
-void expectWithinLimitsAndRatio (juce::Rectangle<int> bounds)
-{
-    EXPECT_GE (bounds.getWidth(), 465) << bounds.toString();
-    EXPECT_LE (bounds.getWidth(), 1240) << bounds.toString();
-    EXPECT_GE (bounds.getHeight(), 382) << bounds.toString();
-    EXPECT_LE (bounds.getHeight(), 1020) << bounds.toString();
-    // Width over height stays 620 : 510 up to whole units.
-    EXPECT_LE (std::abs (bounds.getHeight() - bounds.getWidth() * 510.0 / 620.0), 1.0) << bounds.toString();
-}
 } // namespace
 
 TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
@@ -101,7 +90,7 @@ TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
         editor->setSize (request.x, request.y);
         pumpMessages (50);
         SCOPED_TRACE (request.toString());
-        expectWithinLimitsAndRatio (editor->getBounds());
+        test_common::expectWithinLimitsAndRatio (editor->getBounds(), 1.0); // whole units
         EXPECT_EQ (storedEditorWidth (*plugin), editor->getWidth());
     }
 

@@ -103,7 +103,7 @@ TEST (HostedPlugin, DescriptionNamesTheInstrument)
     EXPECT_EQ (d.name, "Tonvale");
     EXPECT_EQ (d.descriptiveName, "Tonvale");
     EXPECT_EQ (d.manufacturerName, "quarnith");
-    EXPECT_EQ (d.version, "1.1.0");
+    EXPECT_EQ (d.version, TONVALE_VERSION);
     EXPECT_EQ (d.category, "Instrument|Tools");
     EXPECT_TRUE (d.isInstrument);
     EXPECT_EQ (d.pluginFormatName, "VST3");
@@ -163,7 +163,7 @@ TEST (HostedPlugin, FactoryDeclaresComponentAndController)
             SCOPED_TRACE (e.category);
             EXPECT_STREQ (c.name, "Tonvale");
             EXPECT_STREQ (c.vendor, "quarnith");
-            EXPECT_STREQ (c.version, "1.1.0");
+            EXPECT_STREQ (c.version, TONVALE_VERSION);
             EXPECT_STREQ (c.subCategories, "Instrument|Tools");
             EXPECT_EQ (c.cardinality, (Steinberg::int32) Steinberg::PClassInfo::kManyInstances);
             EXPECT_EQ (c.classFlags, (Steinberg::uint32) Steinberg::Vst::kSimpleModeSupported);

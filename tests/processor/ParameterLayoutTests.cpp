@@ -29,10 +29,10 @@ TEST (ParameterLayout, FourParametersInHostOrder)
     };
 
     const Expected expected[] {
-        { "root", "Root", "C", true },
-        { "scale", "Scale", "Minor", true },
-        { "layout", "Keys", "White keys", true },
-        { "octave", "Octave", "0", false },
+        { ParameterIds::root, "Root", "C", true },
+        { ParameterIds::scale, "Scale", "Minor", true },
+        { ParameterIds::layout, "Keys", "White keys", true },
+        { ParameterIds::octave, "Octave", "0", false },
     };
 
     for (int i = 0; i < 4; ++i)

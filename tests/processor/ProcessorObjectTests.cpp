@@ -1,8 +1,6 @@
 #include "KeyMapping.h"
 #include "MidiTestHelpers.h"
-
-// JUCE's plug-in client calls this to make an instance; it is ours, defined with the processor.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+#include "ParameterIds.h"
 
 using Access = TonvaleProcessorTestAccess;
 
@@ -28,10 +26,10 @@ TEST_F (EngineTest, FreshProcessorStartsAtTheDefaults)
     for (int n = 0; n < 128; ++n)
         EXPECT_FALSE (fresh.keyboardState.isNoteOnForChannels (0xffff, n));
 
-    EXPECT_EQ (fresh.rootParam, fresh.apvts.getParameter ("root"));
-    EXPECT_EQ (fresh.scaleParam, fresh.apvts.getParameter ("scale"));
-    EXPECT_EQ (fresh.layoutParam, fresh.apvts.getParameter ("layout"));
-    EXPECT_EQ ((juce::AudioProcessorParameter*) fresh.octaveParam, fresh.apvts.getParameter ("octave"));
+    EXPECT_EQ (fresh.rootParam, fresh.apvts.getParameter (ParameterIds::root));
+    EXPECT_EQ (fresh.scaleParam, fresh.apvts.getParameter (ParameterIds::scale));
+    EXPECT_EQ (fresh.layoutParam, fresh.apvts.getParameter (ParameterIds::layout));
+    EXPECT_EQ ((juce::AudioProcessorParameter*) fresh.octaveParam, fresh.apvts.getParameter (ParameterIds::octave));
 }
 
 TEST_F (EngineTest, AccessorsRoundHalfToEvenAndGuardTheTables)

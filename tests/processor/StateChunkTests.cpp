@@ -176,7 +176,7 @@ std::vector<Rejected> rejectedChunks()
     cases.push_back ({ "magic in other case", lowerMagic });
 
     cases.push_back ({ "length zero", makeChunk (good, 0) });
-    cases.push_back ({ "length with top bit", makeChunk (good, 0x80000000u + good.size()) });
+    cases.push_back ({ "length with top bit", makeChunk (good, (std::int64_t) (0x80000000u + good.size())) });
     cases.push_back ({ "length all ones", makeChunk (good, 0xffffffffu) });
     for (const auto cut : { 1, 2, 5, 9, 10, 11 })
         cases.push_back ({ "length cuts the last " + std::to_string (cut) + " bytes", makeChunk (good, (std::int64_t) good.size() - cut) });

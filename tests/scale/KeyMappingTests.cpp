@@ -1,10 +1,10 @@
 #include "FloorMath.h"
 #include "KeyMapping.h"
-#include "ScaleTestUtils.h"
+#include "ScaleNamed.h"
 
 #include <gtest/gtest.h>
 
-using scale_test::scaleNamed;
+using test_common::scaleNamed;
 
 TEST (FloorMath, RoundsTowardMinusInfinity)
 {
@@ -89,6 +89,36 @@ TEST (MapNote, WorkedExamples)
     for (const auto& c : cases)
         EXPECT_EQ (mapNote (c.key, c.root, scaleNamed (c.scale), c.layout, c.octave), c.expected)
             << c.scale << " root " << c.root << " layout " << c.layout << " octave " << c.octave << " key " << c.key;
+}
+
+TEST (MapKey, GivesTheStepOfTheScaleWithTheNote)
+{
+    // The step names the key's label on the editor's keyboard: degrees below zero wrap
+    // to the top steps of the octave below, degrees past the scale's size start it again.
+    struct Case { const char* scale; int root, layout, octave, key; std::optional<int> step; int note; };
+    const Case cases[] {
+        { "Major", 0, whiteKeys, 0, 59, 6, 59 },
+        { "Blues", 0, whiteKeys, 0, 47, 4, 43 },
+        { "Blues", 0, whiteKeys, 0, 72, 1, 75 },
+        { "Major Pentatonic", 0, whiteKeys, 0, 69, 0, 72 },
+        { "Major Pentatonic", 0, blackKeys, 0, 58, 4, 57 },
+        { "Major", 7, allKeys, 0, 102, 0, 127 },
+        { "Major", 0, whiteKeys, 0, 61, std::nullopt, -1 },
+        { "Major", 0, whiteKeys, -3, 0, std::nullopt, -1 },
+        { "Major", 7, allKeys, 0, 103, std::nullopt, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto mapped = mapKey (c.key, c.root, scaleNamed (c.scale), c.layout, c.octave);
+        SCOPED_TRACE (std::string (c.scale) + " key " + std::to_string (c.key));
+        ASSERT_EQ (mapped.has_value(), c.step.has_value());
+        if (mapped.has_value())
+        {
+            EXPECT_EQ (mapped->step, *c.step);
+            EXPECT_EQ (mapped->note, c.note);
+        }
+    }
 }
 
 TEST (MapNote, ResultsStayInMidiRangeOrAreMinusOne)

@@ -1,11 +1,11 @@
 #include "ScaleSpeller.h"
-#include "ScaleTestUtils.h"
+#include "ScaleNamed.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-using scale_test::scaleNamed;
+using test_common::scaleNamed;
 
 namespace
 {

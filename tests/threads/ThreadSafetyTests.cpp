@@ -124,21 +124,6 @@ void useAnEditor (TonvaleProcessor& processor, juce::Random& random, std::vector
         ASSERT_NE (keyboard, nullptr);
         ASSERT_FALSE (buttons.empty());
 
-        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-        const juce::ModifierKeys pressed (juce::ModifierKeys::leftButtonModifier);
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        const auto orientation = juce::MouseInputSource::defaultOrientation;
-        auto time = juce::Time::currentTimeMillis();
-
-        const auto click = [&] (juce::Point<float> at, std::optional<juce::Point<float>> dragTo)
-        {
-            peer.handleMouseEvent (mouse, at, {}, pressure, orientation, time++);
-            peer.handleMouseEvent (mouse, at, pressed, pressure, orientation, time++);
-            if (dragTo)
-                peer.handleMouseEvent (mouse, *dragTo, pressed, pressure, orientation, time++);
-            peer.handleMouseEvent (mouse, dragTo.value_or (at), {}, pressure, orientation, time++);
-        };
-
         const auto pointOnKeyboard = [&]
         {
             const auto area = keyboard->getLocalBounds().toFloat();
@@ -153,12 +138,12 @@ void useAnEditor (TonvaleProcessor& processor, juce::Random& random, std::vector
             {
                 case 0:
                 case 1:
-                    click (pointOnKeyboard(), random.nextBool() ? std::optional (pointOnKeyboard()) : std::nullopt);
+                    peer.click (pointOnKeyboard(), random.nextBool() ? std::optional (pointOnKeyboard()) : std::nullopt);
                     break;
                 case 2:
                 {
                     auto* button = buttons[(size_t) random.nextInt ((int) buttons.size())];
-                    click (desktop.getLocalPoint (button, button->getLocalBounds().getCentre().toFloat()), {});
+                    peer.click (desktop.getLocalPoint (button, button->getLocalBounds().getCentre().toFloat()));
                     break;
                 }
                 case 3:
@@ -194,7 +179,7 @@ void useAnEditor (TonvaleProcessor& processor, juce::Random& random, std::vector
         }
 
         // Closing with a key still held releases it, as the host's window close does.
-        peer.handleMouseEvent (mouse, pointOnKeyboard(), pressed, pressure, orientation, time++);
+        peer.mouseEvent (pointOnKeyboard(), true);
         peer.frame();
     }
 

@@ -4,7 +4,8 @@ VST3 bundle, its entry points (and no other export), its version resource, and
 that it (and any other Windows binary named after it) needs no DLL beyond those
 every Windows has.
 
-Usage: check_windows_module.py MODULE [OTHER_WINDOWS_BINARY...]
+Usage: check_windows_module.py --version X.Y.Z MODULE [OTHER_WINDOWS_BINARY...]
+(the build passes the project's version).
 Needs Debian's python3-pefile (run it with /usr/bin/python3).
 """
 
@@ -14,6 +15,7 @@ import unittest
 
 import pefile
 
+VERSION = None
 MODULE = None
 OTHER_BINARIES = []
 
@@ -84,8 +86,8 @@ class WindowsModuleTest(unittest.TestCase):
             "CompanyName": "quarnith",
             "ProductName": "Tonvale",
             "FileDescription": "Tonvale",
-            "FileVersion": "1.1.0",
-            "ProductVersion": "1.1.0",
+            "FileVersion": VERSION,
+            "ProductVersion": VERSION,
         }
         for field, value in expected.items():
             with self.subTest(field=field):
@@ -94,7 +96,8 @@ class WindowsModuleTest(unittest.TestCase):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
         numeric = (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
                    fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF)
-        self.assertEqual(numeric, (1, 1, 0, 0))
+        parts = [int(part) for part in VERSION.split(".")]
+        self.assertEqual(numeric, tuple(parts + [0] * (4 - len(parts))))
 
     def test_imports_only_windows_system_dlls(self):
         for path in [MODULE] + OTHER_BINARIES:
@@ -106,8 +109,10 @@ class WindowsModuleTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    if len(arguments) < 3 or arguments[0] != "--version":
         sys.exit(__doc__)
-    MODULE = sys.argv[1]
-    OTHER_BINARIES = sys.argv[2:]
+    VERSION = arguments[1]
+    MODULE = arguments[2]
+    OTHER_BINARIES = arguments[3:]
     unittest.main(argv=[sys.argv[0], "-v"])

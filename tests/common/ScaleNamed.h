@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace scale_test
+namespace test_common
 {
 /** The scale in the table with this display name; a typo in a test table throws. */
 inline const Scale& scaleNamed (const std::string& name)
@@ -15,4 +15,4 @@ inline const Scale& scaleNamed (const std::string& name)
             return scale;
     throw std::invalid_argument ("no scale " + name);
 }
-} // namespace scale_test
+} // namespace test_common
