@@ -257,6 +257,13 @@ bool isWellFormedUtf8 (const std::string& text)
     return true;
 }
 
+// Every chunk the plug-in writes is far inside these; a chunk beyond them, read or as the
+// next save would write it, is refused. Our own chunks hold seven '<', elements two
+// levels deep and at most two attributes per element.
+constexpr int maximumTags = 512;
+constexpr int maximumDepth = 32;
+constexpr int maximumAttributes = 64;
+
 // Three shapes of text make JUCE's XML reader take the host down instead of failing:
 // it recurses once per level of nesting (tens of kilobytes of nested elements overflow
 // the stack), it expands an entity of a document type declaration that refers to
@@ -264,39 +271,115 @@ bool isWellFormedUtf8 (const std::string& text)
 // instruction followed by text inside an element. Our chunks have seven '<', no
 // document type and one processing instruction, the leading declaration, so text with
 // more than maximumTags '<' (no deeper nesting is possible then), a document type or
-// any other "<?" is refused before JUCE reads it.
+// any other "<?" is refused before JUCE reads it. The text must be well-formed UTF-8.
 bool isBeyondTheXmlReader (const std::string& text)
 {
-    constexpr auto maximumTags = 512;
-
     if (std::count (text.begin(), text.end(), '<') > maximumTags || text.find ("<!DOCTYPE") != std::string::npos)
         return true;
 
-    const auto start = text.find_first_not_of (" \t\r\n");
     const auto firstInstruction = text.find ("<?");
     if (firstInstruction == std::string::npos)
         return false;
 
-    return firstInstruction != start || text.find ("<?", firstInstruction + 2) != std::string::npos;
+    // The reader looks for the declaration past white space as JUCE defines it (form
+    // feed and vertical tab included), so the same definition finds where it may start.
+    auto start = juce::CharPointer_UTF8 (text.c_str());
+    start.incrementToEndOfWhitespace();
+    const auto declarationAt = (size_t) (start.getAddress() - text.c_str());
+
+    return firstInstruction != declarationAt || text.find ("<?", firstInstruction + 2) != std::string::npos;
 }
 
-// XML allows each attribute once per element. JUCE's reader keeps every copy; the
-// tree would then read the first copy while a save writes back the last.
-bool hasRepeatedAttributes (const juce::XmlElement& element)
+// JUCE's value tree turns an attribute "base64:name" into a property "name" holding as
+// many bytes as the attribute's text claims, allocated before anything can look at it: a
+// few bytes of chunk can ask for gigabytes, or crash the host. Our trees hold text only,
+// so text that could name such an attribute is refused (attribute names cannot be
+// spelled with entities; a value that only decodes to "base64:" is caught on the tree).
+bool mentionsBinaryAttributes (const std::string& text)
 {
-    std::vector<juce::String> names;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.push_back (element.getAttributeName (i));
+    return text.find ("base64:") != std::string::npos;
+}
 
-    std::sort (names.begin(), names.end());
-    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+// JUCE's value tree tells every node below one that is moved or freed, so building a
+// tree from XML and freeing it cost its size times its depth. Elements nested deeper
+// than maximumDepth (the root is level 1) are refused before a tree is built.
+bool isNestedTooDeep (const juce::XmlElement& element, int level = 1)
+{
+    if (level > maximumDepth)
         return true;
 
     for (auto* child : element.getChildIterator())
-        if (hasRepeatedAttributes (*child))
+        if (! child->isTextElement() && isNestedTooDeep (*child, level + 1))
             return true;
 
     return false;
+}
+
+// XML allows each attribute once per element. JUCE's reader keeps every copy; the tree
+// would then read the first copy while a save writes back the last. Property names are
+// pooled, so equal names share one address.
+bool hasRepeatedProperties (const juce::ValueTree& node)
+{
+    std::vector<const void*> names;
+    names.reserve ((size_t) node.getNumProperties());
+
+    for (int i = 0; i < node.getNumProperties(); ++i)
+        names.push_back (node.getPropertyName (i).getCharPointer().getAddress());
+
+    std::sort (names.begin(), names.end());
+    return std::adjacent_find (names.begin(), names.end()) != names.end();
+}
+
+// How many properties the next save adds to a node: the root gets its editorWidth, and a
+// child of the root that names a parameter gets that parameter's value.
+int propertiesTheSaveAdds (const juce::ValueTree& node, int level, const juce::StringArray& parameterIds)
+{
+    if (level == 1)
+        return node.hasProperty ("editorWidth") ? 0 : 1;
+
+    if (level == 2 && ! node.hasProperty ("value") && parameterIds.contains (node.getProperty ("id").toString()))
+        return 1;
+
+    return 0;
+}
+
+// Checks a node at `level` (the root is 1) and everything below it as the next save
+// writes them. `tags` counts the '<' written so far (one per element, two for one with
+// children); the walk stops as soon as it passes the limit, so it never visits more than
+// maximumTags nodes.
+bool isWrittenWithinLimits (const juce::ValueTree& node, int level, const juce::StringArray& parameterIds, int& tags)
+{
+    const auto properties = node.getNumProperties();
+    if (properties + propertiesTheSaveAdds (node, level, parameterIds) > maximumAttributes || hasRepeatedProperties (node))
+        return false;
+
+    // JUCE escapes '<' in values but writes ':' as it is, so a value whose entities spell
+    // "base64:" would be saved as text that no instance reads back. (With at most
+    // maximumAttributes properties, looking each up by name stays cheap.)
+    for (int i = 0; i < properties; ++i)
+        if (node.getProperty (node.getPropertyName (i)).toString().contains ("base64:"))
+            return false;
+
+    tags += node.getNumChildren() > 0 ? 2 : 1;
+    if (tags > maximumTags)
+        return false;
+
+    for (const auto& child : node)
+        if (! isWrittenWithinLimits (child, level + 1, parameterIds, tags))
+            return false;
+
+    return true;
+}
+
+// The next save must write a chunk that a fresh instance accepts, or reopening the
+// project would lose the state. Checked exactly, on the tree that the restore is about to
+// keep (its missing PARAM children already added): the save writes that tree behind the
+// declaration (one '<'), adding only the properties above, and JUCE escapes every '<'
+// and every character outside ASCII in what it writes.
+bool savesAChunkThatReloads (const juce::ValueTree& tree, const juce::StringArray& parameterIds)
+{
+    int tags = 1;
+    return isWrittenWithinLimits (tree, 1, parameterIds, tags);
 }
 } // namespace
 
@@ -342,7 +425,7 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto textLength = (size_t) (std::find (start, start + available, '\0') - start);
     const std::string terminated (start, textLength);
 
-    if (! isWellFormedUtf8 (terminated) || isBeyondTheXmlReader (terminated))
+    if (! isWellFormedUtf8 (terminated) || isBeyondTheXmlReader (terminated) || mentionsBinaryAttributes (terminated))
         return;
 
     const auto text = juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size());
@@ -354,11 +437,8 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto xml = juce::parseXML (text);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || isNestedTooDeep (*xml))
         return;
-
-    editorWidth.exchange (xml->hasAttribute ("editorWidth") ? readSaturatedInt (xml->getStringAttribute ("editorWidth"))
-                                                            : editorWidth.load());
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -383,6 +463,12 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
             tree.appendChild (child, nullptr);
         }
     }
+
+    if (! savesAChunkThatReloads (tree, ids))
+        return;
+
+    editorWidth.exchange (xml->hasAttribute ("editorWidth") ? readSaturatedInt (xml->getStringAttribute ("editorWidth"))
+                                                            : editorWidth.load());
 
     apvts.replaceState (tree);
 }
