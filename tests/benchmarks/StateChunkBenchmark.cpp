@@ -2,6 +2,7 @@
 // the same text: whatever a chunk holds, the first may cost only a small multiple of the
 // second. Compare the two per chunk shape within one run.
 
+#include "StateChunkGuards.h"
 #include "TonvaleProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +63,7 @@ std::string makeText (Shape shape)
 juce::MemoryBlock makeChunk (const std::string& text)
 {
     juce::MemoryBlock chunk;
-    chunk.append ("VC2!", 4);
+    chunk.append (StateChunkGuards::magic.data(), StateChunkGuards::magic.size());
     const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
     chunk.append (&length, 4);
     chunk.append (text.data(), text.size());

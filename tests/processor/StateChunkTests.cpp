@@ -1,3 +1,4 @@
+#include "StateChunkGuards.h"
 #include "TonvaleProcessor.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 juce::MemoryBlock makeChunk (const std::string& text, std::int64_t length = -1, bool terminate = true)
 {
     juce::MemoryBlock chunk;
-    chunk.append ("VC2!", 4);
+    chunk.append (StateChunkGuards::magic.data(), StateChunkGuards::magic.size());
     const auto l = (std::uint32_t) (length < 0 ? (std::int64_t) text.size() : length);
     const std::uint8_t le[4] { (std::uint8_t) l, (std::uint8_t) (l >> 8), (std::uint8_t) (l >> 16), (std::uint8_t) (l >> 24) };
     chunk.append (le, 4);
@@ -211,9 +212,9 @@ std::vector<Rejected> rejectedChunks()
     cases.push_back ({ "magic in other case", lowerMagic });
     for (const auto byte : { 1, 2 })
     {
-        auto magic = makeChunk (good);
-        static_cast<char*> (magic.getData())[byte] ^= 0x20;
-        cases.push_back ({ "magic wrong only in byte " + std::to_string (byte), magic });
+        auto oneByteOff = makeChunk (good);
+        static_cast<char*> (oneByteOff.getData())[byte] ^= 0x20;
+        cases.push_back ({ "magic wrong only in byte " + std::to_string (byte), oneByteOff });
     }
 
     cases.push_back ({ "length zero", makeChunk (good, 0) });
