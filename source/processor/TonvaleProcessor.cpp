@@ -2,12 +2,11 @@
 
 #include "KeyMapping.h"
 #include "ParameterLayout.h"
+#include "StateChunkGuards.h"
 #include "TonvaleEditor.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <vector>
 
 juce::AudioProcessor::BusesProperties TonvaleProcessor::makeBusesProperties()
 {
@@ -183,127 +182,6 @@ void TonvaleProcessor::resetChannel (int channel)
 }
 
 //==============================================================================
-namespace
-{
-// Reads an attribute's leading decimal integer like juce::String::getIntValue, but
-// saturates at the 32-bit limits instead of overflowing on absurdly long numbers.
-int readSaturatedInt (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
-
-    juce::int64 value = 0;
-    while (p.isDigit())
-    {
-        value = std::min<juce::int64> (value * 10 + (*p - '0'), (juce::int64) INT_MAX + 1);
-        ++p;
-    }
-
-    if (negative)
-        value = -value;
-
-    return (int) juce::jlimit<juce::int64> (INT_MIN, INT_MAX, value);
-}
-
-// JUCE's XML reader steps over a multi-byte sequence without checking its bytes, so a
-// sequence cut short at the end of the text takes it past the terminator, and it keeps
-// only part of an overlong one in a name, so the next save writes a broken chunk. Text
-// that is not well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)
-// is no document.
-bool isWellFormedUtf8 (const std::string& text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*> (text.data());
-    const auto* end = p + text.size();
-
-    while (p < end)
-    {
-        const unsigned char lead = *p++;
-        int extra = 0;
-        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
-
-        if (lead < 0x80)
-            continue;
-        else if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            extra = 2;
-            low = lead == 0xe0 ? 0xa0 : 0x80;
-            high = lead == 0xed ? 0x9f : 0xbf;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            extra = 3;
-            low = lead == 0xf0 ? 0x90 : 0x80;
-            high = lead == 0xf4 ? 0x8f : 0xbf;
-        }
-        else
-            return false;
-
-        if (end - p < extra || *p < low || *p > high)
-            return false;
-
-        for (int i = 1; i < extra; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-
-        p += extra;
-    }
-
-    return true;
-}
-
-// Three shapes of text make JUCE's XML reader take the host down instead of failing:
-// it recurses once per level of nesting (tens of kilobytes of nested elements overflow
-// the stack), it expands an entity of a document type declaration that refers to
-// itself without end (again the stack), and it loops forever on a processing
-// instruction followed by text inside an element. Our chunks have seven '<', no
-// document type and one processing instruction, the leading declaration, so text with
-// more than maximumTags '<' (no deeper nesting is possible then), a document type or
-// any other "<?" is refused before JUCE reads it.
-bool isBeyondTheXmlReader (const std::string& text)
-{
-    constexpr auto maximumTags = 512;
-
-    if (std::count (text.begin(), text.end(), '<') > maximumTags || text.find ("<!DOCTYPE") != std::string::npos)
-        return true;
-
-    const auto start = text.find_first_not_of (" \t\r\n");
-    const auto firstInstruction = text.find ("<?");
-    if (firstInstruction == std::string::npos)
-        return false;
-
-    return firstInstruction != start || text.find ("<?", firstInstruction + 2) != std::string::npos;
-}
-
-// XML allows each attribute once per element. JUCE's reader keeps every copy; the
-// tree would then read the first copy while a save writes back the last.
-bool hasRepeatedAttributes (const juce::XmlElement& element)
-{
-    std::vector<juce::String> names;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.push_back (element.getAttributeName (i));
-
-    std::sort (names.begin(), names.end());
-    if (std::adjacent_find (names.begin(), names.end()) != names.end())
-        return true;
-
-    for (auto* child : element.getChildIterator())
-        if (hasRepeatedAttributes (*child))
-            return true;
-
-    return false;
-}
-} // namespace
-
 void TonvaleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
@@ -326,12 +204,14 @@ void TonvaleProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    namespace guards = StateChunkGuards;
+
     if (data == nullptr || sizeInBytes <= 8)
         return;
 
     const auto* bytes = static_cast<const char*> (data);
 
-    if (std::memcmp (bytes, "VC2!", 4) != 0)
+    if (std::memcmp (bytes, guards::magic.data(), guards::magic.size()) != 0)
         return;
 
     const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
@@ -346,23 +226,17 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto textLength = (size_t) (std::find (start, start + available, '\0') - start);
     const std::string terminated (start, textLength);
 
-    if (! isWellFormedUtf8 (terminated) || isBeyondTheXmlReader (terminated))
+    if (! guards::isSafeToParse (terminated))
         return;
 
     const auto text = juce::String::fromUTF8 (terminated.c_str(), (int) terminated.size());
-
-    // JUCE's parser closes an element at any "</", so a text cut short inside the root's
-    // closing tag would still parse. A complete document ends with '>'.
-    if (! text.trimEnd().endsWithChar ('>'))
+    if (! guards::isCompleteDocument (text))
         return;
 
     const auto xml = juce::parseXML (text);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || guards::isNestedTooDeep (*xml))
         return;
-
-    editorWidth.exchange (xml->hasAttribute ("editorWidth") ? readSaturatedInt (xml->getStringAttribute ("editorWidth"))
-                                                            : editorWidth.load());
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -387,6 +261,12 @@ void TonvaleProcessor::setStateInformation (const void* data, int sizeInBytes)
             tree.appendChild (child, nullptr);
         }
     }
+
+    if (! guards::savesAChunkThatReloads (tree, ids))
+        return;
+
+    editorWidth.exchange (xml->hasAttribute ("editorWidth") ? guards::readSaturatedInt (xml->getStringAttribute ("editorWidth"))
+                                                            : editorWidth.load());
 
     apvts.replaceState (tree);
 }

@@ -1,6 +1,7 @@
 // setStateInformation on arbitrary bytes: it never crashes, and either changes nothing
 // or leaves a processor whose next saved chunk restores to the same state.
 #include "FuzzInput.h"
+#include "StateChunkGuards.h"
 #include "TonvaleProcessor.h"
 
 #include <climits>
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
-    fuzzRequire (size > 8 && std::memcmp (data, "VC2!", 4) == 0, "a chunk without the header was accepted");
+    fuzzRequire (size > 8 && std::memcmp (data, StateChunkGuards::magic.data(), StateChunkGuards::magic.size()) == 0, "a chunk without the header was accepted");
 
     TonvaleProcessor reopened;
     const auto freshTree = reopened.apvts.state;

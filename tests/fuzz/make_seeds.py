@@ -52,6 +52,20 @@ states = {
     "instruction-in-root": chunk(tree(extra="<?x?>text")),
     "entities": chunk(DECL + '<!DOCTYPE Tonvale [<!ENTITY a "x&b;"><!ENTITY b "y">]><Tonvale editorWidth="&a;&#54;&amp;"/>'),
     "repeated-attribute": chunk(tree(params=(("root", "3.0"),), extra='<PARAM id="scale" value="2.0" value="9.0"/>')),
+    # JUCE's value tree reads "base64:value" as the property "value", decoding as many bytes
+    # as the text claims.
+    "base64-and-value": chunk(tree(params=(("layout", "1.0"),),
+                                   extra='<PARAM id="root" base64:value="4.AAAAAA" value="2.0"/>')),
+    "base64-huge": chunk(tree(extra='<Extra base64:data="-1.AAAA"/>')),
+    "base64-by-entities": chunk(tree(extra='<Extra note="base64&#58;x"/>')),
+    # Unknown children and no PARAM: the save adds four '<', 512 at most may follow.
+    "children-save-at-limit": chunk(DECL + '<Tonvale editorWidth="640">' + "<X/>" * 505 + "</Tonvale>"),
+    "children-save-past-limit": chunk(DECL + '<Tonvale editorWidth="640">' + "<X/>" * 506 + "</Tonvale>"),
+    "tags-at-limit": chunk(tree(extra="<X/>" * 505)),
+    "attributes-at-limit": chunk(tree(extra="<X%s/>" % "".join(' a%d=""' % i for i in range(64)))),
+    "root-attributes-without-width": chunk(tree(attrs="".join('a%d="" ' % i for i in range(63)))),
+    "nested-at-limit": chunk(tree(extra='<N a="1">' * 31 + "</N>" * 31)),
+    "white-space-before-declaration": chunk(" \t\r\n\f\v" + tree()),
 }
 for name, data in states.items():
     write("state_chunk_fuzzer", name, data)

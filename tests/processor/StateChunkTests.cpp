@@ -1,3 +1,4 @@
+#include "StateChunkGuards.h"
 #include "TonvaleProcessor.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 juce::MemoryBlock makeChunk (const std::string& text, std::int64_t length = -1, bool terminate = true)
 {
     juce::MemoryBlock chunk;
-    chunk.append ("VC2!", 4);
+    chunk.append (StateChunkGuards::magic.data(), StateChunkGuards::magic.size());
     const auto l = (std::uint32_t) (length < 0 ? (std::int64_t) text.size() : length);
     const std::uint8_t le[4] { (std::uint8_t) l, (std::uint8_t) (l >> 8), (std::uint8_t) (l >> 16), (std::uint8_t) (l >> 24) };
     chunk.append (le, 4);
@@ -88,6 +89,41 @@ std::string document (const std::string& rootAttributes, const std::string& chil
 
 const Values someValues { 3, 5, 1, 2 };
 const Values otherValues { 9, 12, 2, -3 };
+
+/** `count` empty unknown children, one '<' each. */
+std::string unknownChildren (int count)
+{
+    std::string children;
+    for (int i = 0; i < count; ++i)
+        children += "<X/>";
+    return children;
+}
+
+/** `count` empty attributes a0, a1, ..., each with a leading space. */
+std::string attributes (int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string (i) + "=\"\"";
+    return text;
+}
+
+/** Unknown elements nested `levels` deep, each with an attribute. */
+std::string nested (int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<Level n=\"x\">";
+    for (int i = 0; i < levels; ++i)
+        text += "</Level>";
+    return text;
+}
+
+// The default document holds seven '<': the declaration, the root's two tags and one per
+// PARAM; every unknown empty child adds one. 505 of them make 512.
+constexpr int childrenToTheTagLimit = 505;
+constexpr int attributeLimit = 64;
+constexpr int depthLimit = 32; // the root is level 1
 } // namespace
 
 TEST (StateChunk, DefaultStateIsTheDocumentedChunk)
@@ -174,6 +210,12 @@ std::vector<Rejected> rejectedChunks()
     auto lowerMagic = makeChunk (good);
     static_cast<char*> (lowerMagic.getData())[0] = 'v';
     cases.push_back ({ "magic in other case", lowerMagic });
+    for (const auto byte : { 1, 2 })
+    {
+        auto oneByteOff = makeChunk (good);
+        static_cast<char*> (oneByteOff.getData())[byte] ^= 0x20;
+        cases.push_back ({ "magic wrong only in byte " + std::to_string (byte), oneByteOff });
+    }
 
     cases.push_back ({ "length zero", makeChunk (good, 0) });
     cases.push_back ({ "length with top bit", makeChunk (good, (std::int64_t) (0x80000000u + good.size())) });
@@ -198,6 +240,33 @@ std::vector<Rejected> rejectedChunks()
                        makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<PAR\xc0\xb2 id=\"scale\"/>")) });
     cases.push_back ({ "a repeated attribute",
                        makeChunk (document (" editorWidth=\"300\"", "<PARAM id=\"root\" value=\"9.0\" value=\"2.0\"/>")) });
+    cases.push_back ({ "a repeated attribute on the root",
+                       makeChunk (document (" editorWidth=\"300\" editorWidth=\"400\"", params (otherValues))) });
+
+    // JUCE's tree folds "base64:value" into the property "value": one property, two texts.
+    cases.push_back ({ "a base64 value next to a value",
+                       makeChunk (document (" editorWidth=\"300\"", "<PARAM id=\"root\" base64:value=\"4.AAAAAA\" value=\"2.0\"/>")) });
+    // JUCE allocates what the text claims, here all of memory, before the tree exists.
+    cases.push_back ({ "a binary attribute claiming more bytes than there are",
+                       makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<Extra base64:data=\"-1.AAAA\"/>")) });
+    // Read back, JUCE writes the ':' as it is: the next save would hold "base64:".
+    cases.push_back ({ "a value whose entities spell base64:",
+                       makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<Extra note=\"base64&#58;x\"/>")) });
+
+    // Limits on what is read, and on what the next save would write.
+    cases.push_back ({ "513 '<'", makeChunk (document (" editorWidth=\"300\"", params (otherValues) + unknownChildren (childrenToTheTagLimit + 1))) });
+    cases.push_back ({ "513 '<', a comment among them",
+                       makeChunk (document (" editorWidth=\"300\"", "<!-- c -->" + params (otherValues) + unknownChildren (childrenToTheTagLimit))) });
+    cases.push_back ({ "no PARAM children and a save that would hold 513 '<'",
+                       makeChunk (document (" editorWidth=\"300\"", unknownChildren (childrenToTheTagLimit + 1))) });
+    cases.push_back ({ "no declaration and a save that would hold 513 '<'",
+                       makeChunk ("<Tonvale editorWidth=\"300\">" + params (otherValues) + unknownChildren (childrenToTheTagLimit) + "<X></X></Tonvale>") });
+    cases.push_back ({ "elements nested 33 deep", makeChunk (document (" editorWidth=\"300\"", params (otherValues) + nested (depthLimit))) });
+    cases.push_back ({ "an element with 65 attributes",
+                       makeChunk (document (" editorWidth=\"300\"", params (otherValues) + "<X" + attributes (attributeLimit + 1) + "/>")) });
+    cases.push_back ({ "a root whose save would hold 65 attributes", makeChunk (document (attributes (attributeLimit), params (otherValues))) });
+    cases.push_back ({ "a PARAM whose save would hold 65 attributes",
+                       makeChunk (document (" editorWidth=\"300\"", "<PARAM id=\"root\"" + attributes (attributeLimit - 1) + "/>")) });
 
     // JUCE's reader loops forever on this instead of failing.
     cases.push_back ({ "a processing instruction and text inside the root",
@@ -240,6 +309,63 @@ TEST (StateChunk, RejectedChunksChangeNothing)
         EXPECT_EQ (processor.editorWidth.load(), 777) << c.what;
         EXPECT_TRUE (processor.apvts.state.isEquivalentTo (tree)) << c.what;
         EXPECT_EQ (saved (processor), before) << c.what;
+    }
+}
+
+TEST (StateChunk, ChunksAtTheLimitsAreAcceptedAndSaveWhatReloads)
+{
+    struct Case
+    {
+        std::string what;
+        std::string text;
+        Values expected;
+        int width;
+    };
+
+    const auto paramsWith = [] (const std::string& rootAttributes)
+    {
+        return "<PARAM id=\"layout\" value=\"2.0\"/><PARAM id=\"octave\" value=\"-3.0\"/>"
+               "<PARAM id=\"root\"" + rootAttributes + "/><PARAM id=\"scale\" value=\"12.0\"/>";
+    };
+
+    const std::vector<Case> cases {
+        // JUCE's reader skips white space as JUCE defines it, form feed and vertical tab included.
+        { "form feed before the declaration", "\f" + document (" editorWidth=\"300\"", params (otherValues)), otherValues, 300 },
+        { "vertical tab before the declaration", "\v" + document (" editorWidth=\"300\"", params (otherValues)), otherValues, 300 },
+        { "all white space before the declaration", " \t\r\n\f\v" + document (" editorWidth=\"300\"", params (otherValues)), otherValues, 300 },
+
+        { "exactly 512 '<'", document (" editorWidth=\"300\"", params (otherValues) + unknownChildren (childrenToTheTagLimit)), otherValues, 300 },
+        { "no PARAM children and a save that holds 512 '<'",
+          document (" editorWidth=\"300\"", unknownChildren (childrenToTheTagLimit)), someValues, 300 },
+        { "elements nested 32 deep", document (" editorWidth=\"300\"", params (otherValues) + nested (depthLimit - 1)), otherValues, 300 },
+        { "an element with 64 attributes", document (" editorWidth=\"300\"", params (otherValues) + "<X" + attributes (attributeLimit) + "/>"),
+          otherValues, 300 },
+        { "a root of 64 attributes with the width", document (" editorWidth=\"300\"" + attributes (attributeLimit - 1), params (otherValues)),
+          otherValues, 300 },
+        { "a root whose save holds 64 attributes", document (attributes (attributeLimit - 1), params (otherValues)), otherValues, 777 },
+        { "a PARAM whose save holds 64 attributes", document (" editorWidth=\"300\"", paramsWith (attributes (attributeLimit - 2))),
+          { 0, 12, 2, -3 }, 300 },
+        { "a PARAM of 64 attributes with its value",
+          document (" editorWidth=\"300\"", paramsWith (" value=\"9.0\"" + attributes (attributeLimit - 2))), otherValues, 300 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TonvaleProcessor processor;
+        setValues (processor, someValues);
+        processor.editorWidth = 777;
+        restore (processor, makeChunk (c.text));
+        EXPECT_EQ (valuesOf (processor), c.expected) << c.what;
+        EXPECT_EQ (processor.editorWidth.load(), c.width) << c.what;
+
+        // What it saves reopens as the same state and saves the same bytes again.
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        TonvaleProcessor reopened;
+        restore (reopened, chunk);
+        EXPECT_EQ (valuesOf (reopened), c.expected) << c.what;
+        EXPECT_EQ (reopened.editorWidth.load(), c.width) << c.what;
+        EXPECT_EQ (saved (reopened), textOf (chunk)) << c.what;
     }
 }
 
