@@ -29,3 +29,7 @@ endif()
 if(MINGW)
     add_compile_definitions(JUCE_USE_DIRECTWRITE=0)
 endif()
+
+# JUCE's Debug builds print "JUCE v7.0.5" when a program starts: every test program
+# would say it while CTest lists its tests during the build, and again when it runs.
+add_compile_definitions(JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
