@@ -19,24 +19,26 @@ run_logged() # name command...
     fi
 }
 
-# Configures build/<tree> with Ninja; CMake's progress goes to build/logs/<tree>-configure.log.
-configure_tree() # tree cmake-arguments...
+# Configures build/<tree> from its preset in CMakePresets.json (Ninja, through ccache);
+# CMake's progress goes to build/logs/<tree>-configure.log.
+configure_tree() # tree extra-cmake-arguments...
 {
     local tree=$1
     shift
-    run_logged "$tree-configure" cmake -S . -B "build/$tree" -G Ninja "$@"
+    run_logged "$tree-configure" cmake --preset "$tree" "$@"
 }
 
-# Builds in build/<tree>. On a terminal Ninja shows its one-line progress; elsewhere
-# (CI, a log file) only what the compiler and linker say.
+# Builds build/<tree> (its preset's targets unless --target says otherwise). On a
+# terminal Ninja shows its one-line progress; elsewhere (CI, a log file) only what the
+# compiler and linker say.
 build_tree() # tree cmake-build-arguments...
 {
     local tree=$1
     shift
     if [ -t 1 ]; then
-        cmake --build "build/$tree" "$@"
+        cmake --build --preset "$tree" "$@"
     else
-        cmake --build "build/$tree" "$@" -- --quiet
+        cmake --build --preset "$tree" "$@" -- --quiet
     fi
 }
 

@@ -21,7 +21,7 @@ if [ "${#targets[@]}" -eq 0 ]; then
 fi
 
 echo "building ${targets[*]} in build/fuzz (clang, libFuzzer + ASan + UBSan; the first build takes a few minutes)"
-CC=clang CXX=clang++ configure_tree fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVALE_FUZZ=ON
+configure_tree fuzz
 build_tree fuzz --parallel "$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_stack_use_after_return=1"

@@ -8,10 +8,10 @@ source scripts/common.sh
 
 start=$SECONDS
 echo "compiling the plug-in and JUCE's modules in build/release (Release)"
-configure_tree release -DCMAKE_BUILD_TYPE=Release -DTONVALE_BUILD_TESTS=OFF
+configure_tree release
 build_tree release --target Tonvale
 echo "linking Tonvale.vst3 (link-time optimisation of the whole plug-in: the longest step)"
-build_tree release --target Tonvale_VST3
+build_tree release
 echo "built in $(elapsed_since "$start")"
 
 bundle=build/release/Tonvale_artefacts/Release/VST3/Tonvale.vst3

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  cmake g++ make ninja-build pkg-config juce-modules-source
+  cmake g++ make ninja-build pkg-config juce-modules-source ccache
 )
 
 case "${1:-all}" in

@@ -21,7 +21,7 @@ address()
     echo "building build/asan (Debug, ASan + UBSan: every test program, JUCE instrumented too)"
     export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    configure_tree asan -DCMAKE_BUILD_TYPE=Debug -DTONVALE_SANITIZERS=address,undefined
+    configure_tree asan
     build_tree asan --parallel "$jobs"
     echo "running the tests under ASan + UBSan"
     run_ctest asan --parallel "$jobs"
@@ -31,8 +31,8 @@ thread()
 {
     echo "building the thread test in build/tsan (Debug, TSan, JUCE instrumented too)"
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
-    configure_tree tsan -DCMAKE_BUILD_TYPE=Debug -DTONVALE_SANITIZERS=thread
-    build_tree tsan --parallel "$jobs" --target thread_tests
+    configure_tree tsan
+    build_tree tsan --parallel "$jobs"
     echo "running the thread test under TSan"
     xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/threads/thread_tests --gtest_brief=1
 }

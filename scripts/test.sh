@@ -13,7 +13,7 @@ source scripts/common.sh
 suite()
 {
     echo "building build/tests (Debug: the plug-in, JUCE's modules and the test programs)"
-    configure_tree tests -DCMAKE_BUILD_TYPE=Debug
+    configure_tree tests
     build_tree tests --parallel "$(nproc)"
     echo "running the tests"
     run_ctest tests --parallel "$(nproc)"
