@@ -27,3 +27,22 @@ function(tonvale_use_juce_as_system target)
     get_filename_component(juce_modules "${JUCE_MODULES_DIR}" ABSOLUTE)
     target_include_directories(${target} SYSTEM PRIVATE "${juce_modules}")
 endfunction()
+
+# The Release link of GCC builds is link-time optimised (JUCE's recommended flags give a
+# plain -flto): it compiles JUCE's module sources again along with ours, and there JUCE's
+# headers are no longer told apart as system headers. -flto=auto spreads that work over
+# the machine's cores (a plain -flto runs it serially and warns so); the VST3 SDK bundled
+# with JUCE (base/source/fstring.cpp) trips -Wstringop-overflow, kept out like at compile time.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT MINGW)
+    add_link_options($<$<CONFIG:Release>:-flto=auto> $<$<CONFIG:Release>:-Wno-stringop-overflow>)
+endif()
+
+# juce_graphics.cpp announces with #warning that MinGW builds go without DirectWrite, and
+# then turns it off; turning it off up front says the same without the warning.
+if(MINGW)
+    add_compile_definitions(JUCE_USE_DIRECTWRITE=0)
+endif()
+
+# JUCE's Debug builds print "JUCE v7.0.5" when a program starts: every test program
+# would say it while CTest lists its tests during the build, and again when it runs.
+add_compile_definitions(JUCE_DISABLE_JUCE_VERSION_PRINTING=1)

@@ -4,16 +4,13 @@
 # Extra arguments go to the CMake configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 ./scripts/setup.sh
 ./scripts/build-windows-deps.sh build/win-deps
 
-build=build/win-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
-    -DTONVALE_WIN_DEPS_PREFIX="$PWD/build/win-deps/prefix" \
-    "$@"
-cmake --build "$build" --target Tonvale_VST3 --parallel 4
+echo "cross-building Tonvale.vst3 for Windows in build/win-release (MinGW-w64, Release)"
+configure_tree win-release "$@"
+build_tree win-release --target Tonvale_VST3 --parallel 4
 
-echo "Built $build/Tonvale_artefacts/Release/VST3/Tonvale.vst3"
+echo "Built build/win-release/Tonvale_artefacts/Release/VST3/Tonvale.vst3"

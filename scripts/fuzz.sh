@@ -10,6 +10,7 @@
 # tests/fuzz/corpus/<target> are only read), crashes to build/fuzz/artifacts/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 ./scripts/setup.sh
 
@@ -19,8 +20,9 @@ if [ "${#targets[@]}" -eq 0 ]; then
     targets=(state_chunk_fuzzer midi_engine_fuzzer)
 fi
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVALE_FUZZ=ON
-cmake --build build/fuzz --parallel "$(nproc)" --target "${targets[@]}"
+echo "building ${targets[*]} in build/fuzz (clang, libFuzzer + ASan + UBSan; the first build takes a few minutes)"
+configure_tree fuzz
+build_tree fuzz --parallel "$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -35,7 +37,7 @@ for target in "${targets[@]}"; do
     if [ -f "tests/fuzz/$target.dict" ]; then
         options+=(-dict="tests/fuzz/$target.dict")
     fi
-    echo "== fuzzing $target for $seconds s"
+    echo "fuzzing $target for $seconds s"
     "build/fuzz/tests/fuzz/$target" "${options[@]}" "$corpus" "tests/fuzz/corpus/$target" \
         > "build/fuzz/$target.log" 2>&1 &
     pids+=($!)
@@ -48,7 +50,7 @@ for i in "${!targets[@]}"; do
         grep -E "^Done|stat::number_of_executed_units|stat::new_units_added" "build/fuzz/$target.log" | sed "s/^/$target: /"
     else
         status=1
-        echo "== $target FAILED; the input is in build/fuzz/artifacts/$target:"
+        echo "$target FAILED; the input is in build/fuzz/artifacts/$target:"
         tail -n 80 "build/fuzz/$target.log"
     fi
 done

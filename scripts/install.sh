@@ -2,11 +2,17 @@
 # Builds Tonvale.vst3 in Release and installs it into the user's VST3 folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 ./scripts/setup.sh build
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONVALE_BUILD_TESTS=OFF
-cmake --build build/release --target Tonvale_VST3
+start=$SECONDS
+echo "compiling the plug-in and JUCE's modules in build/release (Release)"
+configure_tree release
+build_tree release --target Tonvale
+echo "linking Tonvale.vst3 (link-time optimisation of the whole plug-in: the longest step)"
+build_tree release
+echo "built in $(elapsed_since "$start")"
 
 bundle=build/release/Tonvale_artefacts/Release/VST3/Tonvale.vst3
 destination="${VST3_INSTALL_DIR:-$HOME/.vst3}"

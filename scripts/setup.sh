@@ -4,12 +4,14 @@
 #   ./scripts/setup.sh         everything ./scripts/test.sh and its stages use
 #   ./scripts/setup.sh build   only what building the plug-in needs (./scripts/install.sh)
 #
-# Safe to run again: it only calls apt-get when something is missing.
+# Safe to run again: it only calls apt-get when something is missing. apt-get needs
+# root: without root or sudo it prints the command to run as root and stops.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  cmake g++ make ninja-build pkg-config juce-modules-source
+  cmake g++ make ninja-build pkg-config juce-modules-source ccache
 )
 
 case "${1:-all}" in
@@ -42,9 +44,31 @@ if [ "${#missing[@]}" -eq 0 ]; then
   exit 0
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+# apt-get needs root: run it as root, through sudo, or ask for it to be run.
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo > /dev/null; then
+  as_root=(sudo)
+else
+  echo "setup: Debian packages are missing, and installing them needs root" >&2
+  echo "(this user is not root and sudo is not installed). As root, run:" >&2
+  echo "" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  echo "" >&2
+  echo "then run this command again." >&2
+  exit 1
+fi
 
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt's and dpkg's progress goes to a log; only its tail is shown, on failure.
+log=build/logs/packages.log
+mkdir -p "$(dirname "$log")"
+echo "installing ${#missing[@]} packages (${missing[*]}) with apt-get; output in $log"
+start=$SECONDS
+if ! { "${as_root[@]}" apt-get update \
+         && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+              apt-get install -y --no-install-recommends "${missing[@]}"; } > "$log" 2>&1; then
+  echo "setup: installing the packages failed; the end of $log:" >&2
+  tail -n 30 "$log" >&2
+  exit 1
+fi
+echo "installed ${#missing[@]} packages in $((SECONDS - start)) s"

@@ -4,10 +4,12 @@
 # virtual display. scripts/test.sh runs this after the Linux tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 ./scripts/build-windows.sh -DTONVALE_BUILD_TESTS=ON
-cmake --build build/win-release --parallel 4
+echo "cross-building the Windows test host"
+build_tree win-release --parallel 4
 
 # Serial on purpose: the Wine tests share one Wine prefix and session.
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build/win-release --output-on-failure --no-tests=error
+echo "checking the module and running the hosted test under Wine"
+run_ctest win-release
