@@ -36,6 +36,18 @@ inline juce::MidiBuffer toBuffer (const std::vector<Event>& events)
     return buffer;
 }
 
+/** Writes `e` after the buffer's last event whatever its position, in JUCE's layout (a
+    32-bit position, a 16-bit size, the bytes), as a host that hands over a buffer out of
+    position order would; the bytes are kept as given, not cut to the message's length. */
+inline void writeAtEnd (juce::MidiBuffer& buffer, const Event& e)
+{
+    const auto position = (juce::int32) e.position;
+    const auto size = (juce::uint16) e.bytes.size();
+    buffer.data.addArray (reinterpret_cast<const juce::uint8*> (&position), (int) sizeof (position));
+    buffer.data.addArray (reinterpret_cast<const juce::uint8*> (&size), (int) sizeof (size));
+    buffer.data.addArray (e.bytes.data(), (int) e.bytes.size());
+}
+
 inline std::vector<Event> toEvents (const juce::MidiBuffer& buffer)
 {
     std::vector<Event> events;

@@ -1,11 +1,15 @@
 // processBlock on arbitrary MIDI (malformed and truncated messages, key bytes of 128
-// and more, system exclusive), with parameter changes, on-screen keyboard notes and
-// restarts between blocks. Checked after every block: the note memory's invariants,
-// no note message with a byte outside 0 to 127, every note-on matched by exactly one
-// later note-off, every other message passed on unchanged and in order, silent audio.
+// and more, system exclusive, buffers out of position order), with parameter changes,
+// on-screen keyboard notes and restarts between blocks. Checked after every block: the
+// note memory's invariants, no note message with a byte outside 0 to 127, every note-on
+// matched by exactly one later note-off, every other message passed on unchanged and in
+// order, silent audio, and the same output, note memory and keys shown held as
+// ReferenceEngine, the engine written the straightforward way.
 #include "FuzzInput.h"
+#include "ReferenceEngine.h"
 #include "TonvaleProcessorTestAccess.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -76,6 +80,15 @@ public:
         }
     }
 
+    /** Starts again from the notes the processor counts as sounding. */
+    void takeFrom (const TonvaleProcessor& processor)
+    {
+        for (int channel = 0; channel < 16; ++channel)
+            for (int note = 0; note < 128; ++note)
+                sounding[(size_t) channel][(size_t) note] =
+                    TonvaleProcessorTestAccess::noteRefCount (processor)[(size_t) channel][(size_t) note] > 0;
+    }
+
     void requireMatches (const TonvaleProcessor& processor) const
     {
         for (int channel = 0; channel < 16; ++channel)
@@ -89,7 +102,7 @@ private:
     std::array<std::array<bool, 128>, 16> sounding {};
 };
 
-void addEvent (FuzzInput& in, juce::MidiBuffer& buffer, int blockSize)
+void addEvent (FuzzInput& in, juce::MidiBuffer& buffer, int blockSize, bool outOfOrder)
 {
     const int position = in.below (blockSize + 1);
     std::uint8_t bytes[64] {};
@@ -121,7 +134,13 @@ void addEvent (FuzzInput& in, juce::MidiBuffer& buffer, int blockSize)
             break;
     }
 
-    if (size > 0)
+    if (size <= 0)
+        return;
+
+    // Out of order: written after the last event whatever its position, bytes as they are.
+    if (outOfOrder)
+        test_common::writeAtEnd (buffer, { position, std::vector<std::uint8_t> (bytes, bytes + size) });
+    else
         buffer.addEvent (bytes, size, position);
 }
 
@@ -131,25 +150,58 @@ void changeParameter (FuzzInput& in, TonvaleProcessor& processor)
     parameter->setValueNotifyingHost ((float) in.byte() / 255.0f);
 }
 
-void useOnScreenKeyboard (FuzzInput& in, TonvaleProcessor& processor)
+/** Queues the note on both keyboard states; false when they may have stamped it with
+    different milliseconds. */
+bool useOnScreenKeyboard (FuzzInput& in, TonvaleProcessor& processor, ReferenceEngine& reference)
 {
     const int key = in.below (128);
-    if (in.below (2) == 0)
-        processor.keyboardState.noteOn (1, key, 0.8f);
-    else
-        processor.keyboardState.noteOff (1, key, 0.0f);
+    const bool press = in.below (2) == 0;
+    const auto before = juce::Time::getMillisecondCounter();
+
+    for (auto* state : { &processor.keyboardState, &reference.keyboardState })
+    {
+        if (press)
+            state->noteOn (1, key, 0.8f);
+        else
+            state->noteOff (1, key, 0.0f);
+    }
+
+    return juce::Time::getMillisecondCounter() == before;
 }
 
-void runBlock (FuzzInput& in, TonvaleProcessor& processor, juce::MidiBuffer& midi, SoundingNotes& sounding)
+void runBlock (FuzzInput& in, TonvaleProcessor& processor, ReferenceEngine& reference, juce::MidiBuffer& midi,
+               SoundingNotes& sounding, bool stampsMayDiffer)
 {
-    const int numSamples = in.below (4) == 0 ? 0 : 1 + in.below (256);
+    // A block of no samples puts every queued note at position 0, whatever its stamp.
+    int numSamples = in.below (4) == 0 ? 0 : 1 + in.below (256);
+    if (stampsMayDiffer)
+        numSamples = 0;
+
     juce::AudioBuffer<float> audio (2, numSamples);
     for (int c = 0; c < audio.getNumChannels(); ++c)
         juce::FloatVectorOperations::fill (audio.getWritePointer (c), 0.5f, numSamples);
 
-    const auto passedBefore = eventsOtherThanNotes (midi);
+    // What passes through is each message as addEvent stores it, in position order.
+    juce::MidiBuffer asStored;
+    for (const auto m : midi)
+        asStored.addEvent (m.data, m.numBytes, m.samplePosition);
+    const auto passedBefore = eventsOtherThanNotes (asStored);
+    const bool inOrder = std::is_sorted (midi.cbegin(), midi.cend(), [] (const auto& a, const auto& b)
+                                         { return a.samplePosition < b.samplePosition; });
+    juce::MidiBuffer referenceMidi (midi);
 
     processor.processBlock (audio, midi);
+    reference.processBlock (referenceMidi, numSamples);
+
+    fuzzRequire (test_common::toEvents (midi) == test_common::toEvents (referenceMidi),
+                 "the output differs from the reference engine's");
+    fuzzRequire (TonvaleProcessorTestAccess::keyMap (processor) == reference.keyMap
+                     && TonvaleProcessorTestAccess::noteRefCount (processor) == reference.noteRefCount,
+                 "the note memory differs from the reference engine's");
+    for (int channel = 1; channel <= 16; ++channel)
+        for (int key = 0; key < 128; ++key)
+            fuzzRequire (processor.keyboardState.isNoteOn (channel, key) == reference.keyboardState.isNoteOn (channel, key),
+                         "the keys shown held differ from the reference engine's");
 
     fuzzRequire (audio.getMagnitude (0, numSamples) == 0.0f, "the audio output is not silent");
     fuzzRequire (eventsOtherThanNotes (midi) == passedBefore, "a message other than a note changed, moved or went missing");
@@ -157,8 +209,17 @@ void runBlock (FuzzInput& in, TonvaleProcessor& processor, juce::MidiBuffer& mid
     const auto broken = TonvaleProcessorTestAccess::checkNoteMemory (processor);
     fuzzRequire (broken.empty(), "note memory invariant broken:", broken.c_str());
 
-    sounding.follow (midi);
-    sounding.requireMatches (processor);
+    // The output is in position order, and a host buffer out of order is mapped in its own
+    // order, so only an ordered block's output tells the story of the notes step by step.
+    if (inOrder)
+    {
+        sounding.follow (midi);
+        sounding.requireMatches (processor);
+    }
+    else
+    {
+        sounding.takeFrom (processor);
+    }
     midi.clear();
 }
 } // namespace
@@ -168,28 +229,38 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     FuzzInput in (data, size);
     TonvaleProcessor processor;
     processor.prepareToPlay (48000.0, 256);
+    ReferenceEngine reference (processor);
 
     SoundingNotes sounding;
     juce::MidiBuffer midi;
     const int blockSize = 256;
+    bool stampsMayDiffer = false;
 
     while (! in.isExhausted())
     {
         switch (in.below (16))
         {
             case 0: changeParameter (in, processor); break;
-            case 1: useOnScreenKeyboard (in, processor); break;
+            case 1:
+                if (! useOnScreenKeyboard (in, processor, reference))
+                    stampsMayDiffer = true;
+                break;
             case 2:
-            case 3: runBlock (in, processor, midi, sounding); break;
+            case 3:
+                runBlock (in, processor, reference, midi, sounding, stampsMayDiffer);
+                stampsMayDiffer = false;
+                break;
             case 4:
                 processor.prepareToPlay (48000.0, blockSize);
+                reference.prepareToPlay();
                 midi.clear();
                 sounding.forgetAll();
                 break;
-            default: addEvent (in, midi, blockSize); break;
+            case 15: addEvent (in, midi, blockSize, true); break;
+            default: addEvent (in, midi, blockSize, false); break;
         }
     }
 
-    runBlock (in, processor, midi, sounding);
+    runBlock (in, processor, reference, midi, sounding, stampsMayDiffer);
     return 0;
 }

@@ -85,6 +85,11 @@ def raw(pos, data):
     return [5, pos, 4, len(data) - 1] + list(data)
 
 
+def late(event):
+    """The same event written after the last one whatever its position (a host buffer out of order)."""
+    return [15] + event[1:]
+
+
 def param(index, value):
     return [0, index, value]
 
@@ -120,6 +125,9 @@ programs = {
     + note(0, OFF, 0, 64, 0) + note(0, ON, 0, 64, 100) + block(8),
     "all-sound-off": note(0, ON, 9, 60, 100) + controller(1, 9, False) + note(2, OFF, 9, 60, 0)
     + raw(3, [0xB9, 0x7B]) + note(4, ON, 9, 60, 0) + block(8),
+    "out-of-order": late(note(200, ON, 0, 64, 100)) + late(note(10, ON, 0, 60, 90)) + screen_key(62, True)
+    + late(raw(5, [0xC0, 0x05, 0x06, 0x07])) + late(note(10, OFF, 0, 64, 0)) + block(256)
+    + late(controller(100, 0, True)) + late(raw(0, [0xF8])) + late(note(0, OFF, 0, 60, 0)) + block(256),
     "every-parameter": param(ROOT, 128) + param(SCALE, 255) + param(LAYOUT, 128) + param(OCTAVE, 0)
     + note(0, ON, 15, 40, 1) + note(0, ON, 15, 90, 127) + note(1, TOUCH, 15, 90, 10) + block(1)
     + param(OCTAVE, 255) + note(0, ON, 15, 90, 127) + note(0, ON, 15, 127, 127) + block(1),

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h> // memalign
@@ -140,11 +142,104 @@ TEST (AllocationCounter, SeesAllocationsOnThisThread)
     EXPECT_EQ (counter.count(), 0);
 }
 
+namespace
+{
+/** Drives the engine as a host does, with one buffer kept from block to block, and
+    counts the allocations that processBlock makes, block by block. */
+struct CountingHost
+{
+    TonvaleProcessor& processor;
+    juce::MidiBuffer midi {};
+    std::vector<std::string> allocatingBlocks {};
+
+    void run (const std::string& name, const std::vector<Event>& events, bool inOrder = true, int numSamples = 512)
+    {
+        // What the host does between blocks, outside the count.
+        juce::AudioBuffer<float> audio (2, numSamples);
+        midi.clear();
+        for (const auto& e : events)
+        {
+            if (inOrder)
+                midi.addEvent (e.bytes.data(), (int) e.bytes.size(), e.position);
+            else
+                test_common::writeAtEnd (midi, e);
+        }
+
+        long count = 0;
+        {
+            CountAllocations counter;
+            processor.processBlock (audio, midi);
+            count = counter.count();
+        }
+
+        if (count != 0)
+            allocatingBlocks.push_back (name + ": " + std::to_string (count));
+    }
+};
+
+std::vector<Event> notesOn (int count, int firstPosition, int velocity)
+{
+    std::vector<Event> events;
+    for (int i = 0; i < count; ++i)
+        events.push_back (noteOn (1 + i % 4, 36 + (i * 7) % 60, velocity, firstPosition + i % 500));
+    return events;
+}
+
+const std::vector<std::uint8_t> sysex { 0xf0, 0x7d, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0xf7 };
+} // namespace
+
+TEST_F (EngineTest, NothingIsAllocatedFromTheFirstBlockAfterPrepareToPlay)
+{
+    CountingHost host { processor };
+    *processor.layoutParam = 2; // every key sounds a note, so presses retrigger
+
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        processor.prepareToPlay (48000.0, blockSize);
+        const auto suffix = " (after prepareToPlay " + std::to_string (restart + 1) + ")";
+
+        host.run ("16 note-ons" + suffix, notesOn (16, 0, 100));
+
+        // The on-screen keyboard's notes merged, and messages that JUCE's keyboard state
+        // would copy to the heap (system exclusive longer than 8 bytes).
+        processor.keyboardState.noteOn (1, 60, 0.8f);
+        juce::Thread::sleep (2);
+        processor.keyboardState.noteOn (1, 64, 0.8f);
+        host.run ("on-screen notes and system exclusive" + suffix,
+                  { { 0, sysex }, controller (2, 7, 90, 3), { 40, { 0xe1, 0x00, 0x40 } }, { 41, sysex }, noteOff (1, 36, 0, 300) });
+
+        // Every key pressed again: each comes out as a note-off and a note-on, the output
+        // twice the input.
+        host.run ("16 retriggers" + suffix, notesOn (16, 0, 90));
+
+        // Larger than any block before, and longer again when it comes out.
+        auto large = notesOn (1500, 0, 80);
+        for (int i = 0; i < 300; ++i)
+            large.push_back ({ 500 + i % 12, i % 3 == 0 ? sysex : std::vector<std::uint8_t> { 0xb3, 1, (std::uint8_t) (i % 128) } });
+        processor.keyboardState.noteOff (1, 60, 0.0f);
+        host.run ("1,800 events" + suffix, large);
+
+        // A host buffer out of position order: each late event is searched for its place.
+        std::vector<Event> shuffled;
+        for (int i = 0; i < 300; ++i)
+            shuffled.push_back (i % 2 == 0 ? noteOff (1 + i % 4, 36 + (i * 7) % 60, 10, (i * 37) % 512)
+                                           : controller (5, 1, i % 128, (i * 91) % 512));
+        host.run ("300 events out of order" + suffix, shuffled, false);
+
+        processor.keyboardState.noteOff (1, 64, 0.0f);
+        host.run ("all notes off, all sound off" + suffix,
+                  { controller (1, 123, 0, 0), controller (2, 120, 0, 5), noteOn (3, 40, 1, 9) }, true, 0);
+    }
+
+    EXPECT_TRUE (host.allocatingBlocks.empty()) << ::testing::PrintToString (host.allocatingBlocks);
+}
+
 TEST_F (EngineTest, SteadyBlocksAllocateNothing)
 {
     // Eight different blocks, repeated: notes on three channels with retriggers and shared
     // notes, releases, aftertouch, controllers (120 and 123 among them), pitch bend,
-    // program change, channel pressure and the on-screen keyboard's notes.
+    // program change, channel pressure and the on-screen keyboard's notes. Counted from
+    // the first block after prepareToPlay.
     std::vector<std::vector<Event>> pattern;
     for (int b = 0; b < 8; ++b)
     {
@@ -168,21 +263,13 @@ TEST_F (EngineTest, SteadyBlocksAllocateNothing)
         pattern.push_back (block);
     }
 
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    long allocations = 0;
+    CountingHost host { processor };
 
     for (int cycle = 0; cycle < 40; ++cycle)
     {
-        const bool warmingUp = cycle < 4;
-
         for (int b = 0; b < (int) pattern.size(); ++b)
         {
-            // What the host and the editor do between blocks, outside the count.
-            midi.clear();
-            for (const auto& e : pattern[(size_t) b])
-                midi.addEvent (e.bytes.data(), (int) e.bytes.size(), e.position);
-
+            // What the editor does between blocks, outside the count.
             if (b % 2 == 0)
                 processor.keyboardState.noteOn (1, 60 + b, 0.8f);
             else
@@ -190,12 +277,9 @@ TEST_F (EngineTest, SteadyBlocksAllocateNothing)
 
             *processor.octaveParam = (b % 3) - 1;
 
-            CountAllocations counter;
-            processor.processBlock (audio, midi);
-            if (! warmingUp)
-                allocations += counter.count();
+            host.run ("cycle " + std::to_string (cycle) + " block " + std::to_string (b), pattern[(size_t) b]);
         }
     }
 
-    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (host.allocatingBlocks.empty()) << ::testing::PrintToString (host.allocatingBlocks);
 }

@@ -285,6 +285,11 @@ TEST_F (EngineTest, NoteMessagesThatNameNoKeyAreDropped)
     // Passed on, they would hand the host a note outside 0 to 127 or a cut-off message.
     EXPECT_EQ (process (odd), std::vector<Event> {});
 
+    // Nor does the keyboard display act on them (JUCE's would read their missing bytes):
+    // key 64 still sounds, so it is still shown held, and no other key is.
+    for (int n = 0; n < 128; ++n)
+        EXPECT_EQ (processor.keyboardState.isNoteOnForChannels (0xffff, n), n == 64) << n;
+
     for (int ch = 0; ch < 16; ++ch)
         for (int n = 0; n < 128; ++n)
         {
