@@ -20,8 +20,8 @@ case "${1:-all}" in
     packages+=(
       # tests and benchmarks
       libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
-      # sanitizers and fuzzing
-      clang libclang-rt-14-dev
+      # sanitizers and fuzzing, memcheck
+      clang libclang-rt-14-dev valgrind
       # the Windows cross build and its test host
       g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev wine64 python3-pefile
       dpkg-dev

@@ -28,6 +28,7 @@ hardening_stage() { if [ "${TONVALE_HARDENING:-1}" != 0 ]; then stage "$@"; fi; 
 stage           suite   "the test suite"                                   suite
 hardening_stage asan    "the test suite under AddressSanitizer + UBSan"    "./scripts/test-sanitizers.sh address"
 hardening_stage tsan    "the thread test under ThreadSanitizer"            "./scripts/test-sanitizers.sh thread"
+hardening_stage valgrind "the MIDI engine under Valgrind's memcheck"       ./scripts/test-valgrind.sh
 hardening_stage fuzz    "a minute of fuzzing per target"                   ./scripts/fuzz.sh
 stage           windows "the Windows module, cross-built and run under Wine" ./scripts/test-windows.sh
 

@@ -289,7 +289,15 @@ void TonvaleProcessor::addNoteMessage (int status, int note, int value, int samp
     // The bytes juce::MidiMessage's noteOn, noteOff and aftertouchChange make: the value
     // byte goes no higher than 127.
     const juce::uint8 message[] { (juce::uint8) status, (juce::uint8) note, (juce::uint8) std::min (value, 127) };
-    addOutput (message, 3, samplePosition);
+
+    if (samplePosition < lastOutputPosition)
+    {
+        outputEvents.addEvent (message, 3, samplePosition);
+        return;
+    }
+
+    appendMidiEvent (outputEvents, message, 3, samplePosition);
+    lastOutputPosition = samplePosition;
 }
 
 void TonvaleProcessor::addOutput (const juce::uint8* data, int size, int samplePosition)
