@@ -18,8 +18,8 @@ case "${1:-all}" in
   build) ;;
   all)
     packages+=(
-      # tests and benchmarks
-      libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
+      # the format check, tests and benchmarks
+      clang-format libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
       # sanitizers and fuzzing, memcheck
       clang libclang-rt-14-dev valgrind
       # the Windows cross build and its test host

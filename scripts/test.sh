@@ -25,6 +25,7 @@ stage() { names+=("$1"); descriptions+=("$2"); commands+=("$3"); }
 # Sanitizer and fuzzing stages; CI runs them, TONVALE_HARDENING=0 skips them.
 hardening_stage() { if [ "${TONVALE_HARDENING:-1}" != 0 ]; then stage "$@"; fi; }
 
+stage           format  "the house style of every C++ file"                ./scripts/check-format.sh
 stage           suite   "the test suite"                                   suite
 hardening_stage asan    "the test suite under AddressSanitizer + UBSan"    "./scripts/test-sanitizers.sh address"
 hardening_stage tsan    "the thread test under ThreadSanitizer"            "./scripts/test-sanitizers.sh thread"
