@@ -1,16 +1,17 @@
 #include "ChoiceButtons.h"
 
-ChoiceButtons::ChoiceButtons (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, int columnCount) :
-    columns (columnCount),
-    attachment (
-        parameter, [this, &parameter] (float)
-        {
-            // The value handed to listeners is the one that was sent, which may be a NaN
-            // from the host; the parameter keeps, and reports to the host, that value
-            // snapped into its range.
-            select (parameter.convertFrom0to1 (parameter.getValue()));
-        },
-        nullptr)
+ChoiceButtons::ChoiceButtons (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, int columnCount)
+    : columns (columnCount),
+      attachment (
+          parameter,
+          [this, &parameter] (float)
+          {
+              // The value handed to listeners is the one that was sent, which may be a NaN
+              // from the host; the parameter keeps, and reports to the host, that value
+              // snapped into its range.
+              select (parameter.convertFrom0to1 (parameter.getValue()));
+          },
+          nullptr)
 {
     for (int i = 0; i < labels.size(); ++i)
     {

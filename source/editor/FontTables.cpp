@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-FontTables::FontTables (const char* fontData, int fontSize) :
-    bytes (reinterpret_cast<const std::uint8_t*> (fontData)),
-    size (fontSize > 0 ? (std::size_t) fontSize : 0)
+FontTables::FontTables (const char* fontData, int fontSize)
+    : bytes (reinterpret_cast<const std::uint8_t*> (fontData)),
+      size (fontSize > 0 ? (std::size_t) fontSize : 0)
 {
 }
 
@@ -80,7 +80,7 @@ std::uint32_t FontTables::findGlyph (juce::juce_wchar character) const
         const auto encoding = read16 (record + 2);
         const auto subtable = cmap + read32 (record + 4);
 
-        if (!(platform == 0 || (platform == 3 && encoding == 1)) || read16 (subtable) != 4)
+        if (! (platform == 0 || (platform == 3 && encoding == 1)) || read16 (subtable) != 4)
             continue;
 
         const auto segmentCount = read16 (subtable + 6) / 2;

@@ -11,7 +11,7 @@ namespace
 {
 // For a white key its index among the seven white keys of its octave; for a black key
 // the index of the white key to its left.
-constexpr int whiteKeyIndex[12]{0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+constexpr int whiteKeyIndex[12] { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
 
 constexpr float labelStripHeight = 18.0f;
 constexpr float whiteKeysAcross = 21.0f;
@@ -21,18 +21,18 @@ constexpr float blackKeyHeightRatio = 0.6f;
 constexpr float keyCorner = 3.0f;
 constexpr float velocity = 0.8f;
 
-const juce::Colour heldBody{0xffa3b4be};
-const juce::Colour whitePlayableBody{0xffe8e8e8};
-const juce::Colour whiteSilentBody{0xff222222};
-const juce::Colour blackPlayableBody{0xff222222};
-const juce::Colour blackSilentBody{0xff111111};
+const juce::Colour heldBody { 0xffa3b4be };
+const juce::Colour whitePlayableBody { 0xffe8e8e8 };
+const juce::Colour whiteSilentBody { 0xff222222 };
+const juce::Colour blackPlayableBody { 0xff222222 };
+const juce::Colour blackSilentBody { 0xff111111 };
 } // namespace
 
-KeyboardView::KeyboardView (TonvaleProcessor& p) :
-    processor (p),
-    fonts (getBrandFonts()),
-    vblank (this, [this]
-            { pollHeldKeys(); })
+KeyboardView::KeyboardView (TonvaleProcessor& p)
+    : processor (p),
+      fonts (getBrandFonts()),
+      vblank (this, [this]
+              { pollHeldKeys(); })
 {
     setOpaque (true);
 }
@@ -68,12 +68,12 @@ juce::Rectangle<float> KeyboardView::keyBounds (int key) const
     const int octaveIndex = (key - lowestKey) / 12;
     const float x = (float) (whiteKeyIndex[pc] + 7 * octaveIndex) * whiteWidth;
 
-    if (!isBlackKey (key))
-        return {x, 0.0f, whiteWidth, keysHeight};
+    if (! isBlackKey (key))
+        return { x, 0.0f, whiteWidth, keysHeight };
 
     // Centred on the right edge of the white key to its left.
     const float blackWidth = whiteWidth * blackKeyWidthRatio;
-    return {(x + whiteWidth) - blackWidth * 0.5f, 0.0f, blackWidth, keysHeight * blackKeyHeightRatio};
+    return { (x + whiteWidth) - blackWidth * 0.5f, 0.0f, blackWidth, keysHeight * blackKeyHeightRatio };
 }
 
 int KeyboardView::keyAt (juce::Point<float> position) const
@@ -84,7 +84,7 @@ int KeyboardView::keyAt (juce::Point<float> position) const
     };
 
     // Black keys lie over the white ones, so they get the first chance.
-    for (const bool black : {true, false})
+    for (const bool black : { true, false })
         for (int key = lowestKey; key <= highestKey; ++key)
             if (isBlackKey (key) == black && contains (keyBounds (key)))
                 return key;
@@ -95,7 +95,7 @@ int KeyboardView::keyAt (juce::Point<float> position) const
 std::optional<int> KeyboardView::playedStep (int key, int root, const Scale& scale, int layout, int octave)
 {
     const auto mapped = mapKey (key, root, scale, layout, octave);
-    if (!mapped.has_value())
+    if (! mapped.has_value())
         return std::nullopt;
 
     return mapped->step;
@@ -159,7 +159,7 @@ void KeyboardView::paint (juce::Graphics& g)
     const int octave = processor.getOctave();
     const auto names = spellScale (root, scale);
 
-    for (const bool black : {false, true})
+    for (const bool black : { false, true })
     {
         for (int key = lowestKey; key <= highestKey; ++key)
         {
@@ -167,7 +167,7 @@ void KeyboardView::paint (juce::Graphics& g)
                 continue;
 
             auto r = keyBounds (key);
-            if (!black)
+            if (! black)
                 r = r.reduced (1.0f, 0.0f);
 
             const auto step = playedStep (key, root, scale, layout, octave);
@@ -188,22 +188,22 @@ void KeyboardView::paint (juce::Graphics& g)
 
             g.fillRoundedRectangle (r, keyCorner);
 
-            if (!step.has_value())
+            if (! step.has_value())
                 continue;
 
-            if (black && !held)
+            if (black && ! held)
             {
                 g.setColour (EditorColours::outline);
                 g.drawRoundedRectangle (r.reduced (0.5f), keyCorner, 1.0f);
             }
 
             g.setFont (fonts->makeFont (black ? 9.0f : 10.5f, *step == 0, 0.0f));
-            g.setColour (black && !held ? EditorColours::primaryText : EditorColours::background);
+            g.setColour (black && ! held ? EditorColours::primaryText : EditorColours::background);
 
             // The band from 22 to 4 units above the key's bottom edge.
             const float top = r.getY() + (r.getHeight() - 22.0f);
             const float height = std::max (0.0f, std::max (0.0f, r.getBottom() - top) - 4.0f);
-            const juce::Rectangle<float> area{r.getX(), top, r.getWidth(), height};
+            const juce::Rectangle<float> area { r.getX(), top, r.getWidth(), height };
 
             g.drawText (juce::String::fromUTF8 (names[(size_t) *step].c_str()), area, juce::Justification::centredBottom, false);
         }
@@ -212,10 +212,10 @@ void KeyboardView::paint (juce::Graphics& g)
     g.setFont (fonts->makeFont (9.0f, false, 0.08f));
     g.setColour (EditorColours::faintText);
 
-    for (const int key : {48, 60, 72})
+    for (const int key : { 48, 60, 72 })
     {
         const auto b = keyBounds (key);
-        const juce::Rectangle<float> area{b.getX(), (float) getHeight() - 14.0f, b.getWidth(), 14.0f};
+        const juce::Rectangle<float> area { b.getX(), (float) getHeight() - 14.0f, b.getWidth(), 14.0f };
         g.drawText ("C" + juce::String (key / 12 - 1), area, juce::Justification::centred, false);
     }
 }

@@ -49,7 +49,7 @@ public:
 private:
     TonvaleProcessor& processor;
     std::shared_ptr<BrandFonts> fonts;
-    bool keyDown[128]{};
+    bool keyDown[128] {};
     int pressedKey = -1;
     juce::VBlankAttachment vblank;
 

@@ -2,13 +2,14 @@
 
 #include "EditorColours.h"
 
-OctaveStepper::OctaveStepper (juce::AudioParameterInt& parameter) :
-    param (parameter),
-    fonts (getBrandFonts()),
-    attachment (
-        param, [this] (float)
-        { repaint(); },
-        nullptr)
+OctaveStepper::OctaveStepper (juce::AudioParameterInt& parameter)
+    : param (parameter),
+      fonts (getBrandFonts()),
+      attachment (
+          param,
+          [this] (float)
+          { repaint(); },
+          nullptr)
 {
     // The typographic minus sign, as wide as the plus; the name stays plain ASCII.
     minus.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")));

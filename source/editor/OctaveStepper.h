@@ -25,8 +25,8 @@ private:
     void stepUp();
 
     juce::AudioParameterInt& param;
-    juce::TextButton minus{"-"};
-    juce::TextButton plus{"+"};
+    juce::TextButton minus { "-" };
+    juce::TextButton plus { "+" };
     std::shared_ptr<BrandFonts> fonts;
     juce::ParameterAttachment attachment;
 

@@ -2,10 +2,10 @@
 
 #include "EditorColours.h"
 
-TonvaleEditor::TonvaleEditor (TonvaleProcessor& p) :
-    juce::AudioProcessorEditor (p),
-    processorRef (p),
-    content (p)
+TonvaleEditor::TonvaleEditor (TonvaleProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      content (p)
 {
     // Read before anything can resize the window: every resize overwrites it.
     const int storedWidth = processorRef.editorWidth.load();

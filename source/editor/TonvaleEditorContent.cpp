@@ -10,7 +10,7 @@ namespace
 constexpr int margin = 28;
 constexpr int rowsLeft = 104;
 
-const juce::Colour noteLineText{0xffcfcfcf};
+const juce::Colour noteLineText { 0xffcfcfcf };
 
 juce::AudioParameterInt& octaveParameter (TonvaleProcessor& processor)
 {
@@ -18,16 +18,16 @@ juce::AudioParameterInt& octaveParameter (TonvaleProcessor& processor)
 }
 } // namespace
 
-TonvaleEditorContent::TonvaleEditorContent (TonvaleProcessor& p) :
-    processor (p),
-    fonts (getBrandFonts()),
-    rootButtons (*p.apvts.getParameter (ParameterIds::root), rootButtonLabels(), 12),
-    scaleButtons (*p.apvts.getParameter (ParameterIds::scale), scaleButtonLabels(), 7),
-    layoutButtons (*p.apvts.getParameter (ParameterIds::layout), layoutButtonLabels(), 3),
-    octaveStepper (octaveParameter (p)),
-    keyboard (p),
-    vblank (this, [this]
-            { pollParameters(); })
+TonvaleEditorContent::TonvaleEditorContent (TonvaleProcessor& p)
+    : processor (p),
+      fonts (getBrandFonts()),
+      rootButtons (*p.apvts.getParameter (ParameterIds::root), rootButtonLabels(), 12),
+      scaleButtons (*p.apvts.getParameter (ParameterIds::scale), scaleButtonLabels(), 7),
+      layoutButtons (*p.apvts.getParameter (ParameterIds::layout), layoutButtonLabels(), 3),
+      octaveStepper (octaveParameter (p)),
+      keyboard (p),
+      vblank (this, [this]
+              { pollParameters(); })
 {
     addAndMakeVisible (rootButtons);
     addAndMakeVisible (scaleButtons);
@@ -48,7 +48,7 @@ void TonvaleEditorContent::resized()
     scaleButtons.setBounds (rowsLeft, 144, from (right - (float) rowsLeft), 64);
     layoutButtons.setBounds (rowsLeft, 222, 252, 30);
     octaveStepper.setBounds (from (right - 96.0f), 222, 96, 30);
-    hintArea = {margin, 276, from (right - (float) margin), 56};
+    hintArea = { margin, 276, from (right - (float) margin), 56 };
     keyboard.setBounds (margin, 346, from (right - (float) margin), 128);
 }
 

@@ -4,8 +4,8 @@
 
 namespace
 {
-const juce::Colour lightPressed{0xffd4d4d4};
-const juce::Colour dark{0xff262626};
+const juce::Colour lightPressed { 0xffd4d4d4 };
+const juce::Colour dark { 0xff262626 };
 
 constexpr float cornerSize = 4.0f;
 constexpr float captionPoints = 10.5f;
@@ -15,8 +15,8 @@ constexpr float shrunkCaptionKerning = 0.02f;
 constexpr float captionPadding = 8.0f;
 } // namespace
 
-TonvaleLookAndFeel::TonvaleLookAndFeel() :
-    fonts (getBrandFonts())
+TonvaleLookAndFeel::TonvaleLookAndFeel()
+    : fonts (getBrandFonts())
 {
     setDefaultSansSerifTypeface (fonts->cousineRegular);
     setColour (juce::ResizableWindow::backgroundColourId, EditorColours::background);
@@ -24,8 +24,7 @@ TonvaleLookAndFeel::TonvaleLookAndFeel() :
 
 TonvaleLookAndFeel::~TonvaleLookAndFeel() = default;
 
-void TonvaleLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void TonvaleLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
 
@@ -46,8 +45,7 @@ void TonvaleLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
-void TonvaleLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
-                                         bool shouldDrawButtonAsHighlighted, bool)
+void TonvaleLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted, bool)
 {
     const auto selected = button.getToggleState();
     const auto caption = button.getButtonText();
@@ -86,6 +84,6 @@ void TonvaleLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, boo
     const auto bottom = (float) h - 3.0f;
     const auto side = (float) juce::jmin (w, h);
 
-    for (const auto length : {0.6f * side, 0.3f * side})
+    for (const auto length : { 0.6f * side, 0.3f * side })
         g.drawLine (right - length, bottom, right, bottom - length, 1.0f);
 }

@@ -28,7 +28,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::root, 1 }, "Root", roots, 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::scale, 1 }, "Scale", scaleNames, 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::layout, 1 }, "Keys", layouts, 0));
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ParameterIds::octave, 1 }, "Octave", -3, 3, 0,
-                                                           juce::AudioParameterIntAttributes().withStringFromValueFunction (formatOctave)));
+    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ParameterIds::octave, 1 }, "Octave", -3, 3, 0, juce::AudioParameterIntAttributes().withStringFromValueFunction (formatOctave)));
     return layout;
 }

@@ -16,9 +16,9 @@ inline constexpr std::string_view magic { "VC2!", 4 };
 /** Limits on a chunk, as it is read and as the next save would write it. Every chunk the
     plug-in writes is far inside them: seven '<', elements two levels deep, at most two
     attributes an element. */
-inline constexpr int maximumTags = 512;       // '<' in the text
-inline constexpr int maximumDepth = 32;       // levels of elements, the root being one
-inline constexpr int maximumAttributes = 64;  // attributes of one element
+inline constexpr int maximumTags = 512; // '<' in the text
+inline constexpr int maximumDepth = 32; // levels of elements, the root being one
+inline constexpr int maximumAttributes = 64; // attributes of one element
 
 /** Whether JUCE's XML reader may be given the chunk's text: well-formed UTF-8, at most
     maximumTags '<', no document type, no processing instruction but a leading declaration,

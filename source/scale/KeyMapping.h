@@ -16,7 +16,7 @@ enum KeyLayout : int
 /** A keys layout's texts: the "layout" parameter's choice and the editor's button label. */
 struct KeyLayoutName
 {
-    const char* name;      // e.g. "White keys"
+    const char* name; // e.g. "White keys"
     const char* shortName; // upper-case button label, e.g. "WHITE"
 };
 

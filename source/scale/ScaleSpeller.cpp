@@ -12,8 +12,14 @@ bool parentKeyUsesFlats (int parentPitchClass)
 {
     switch (parentPitchClass)
     {
-        case 1: case 3: case 5: case 8: case 10: return true;
-        default: return false;
+        case 1:
+        case 3:
+        case 5:
+        case 8:
+        case 10:
+            return true;
+        default:
+            return false;
     }
 }
 } // namespace

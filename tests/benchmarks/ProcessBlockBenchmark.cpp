@@ -130,10 +130,9 @@ void processBlock (benchmark::State& state, const Case& c)
 
     Blocks blocks (c);
     timeBatches (state, blocks, c.events, [&] (juce::MidiBuffer& midi)
-    {
+                 {
         processor.processBlock (audio, midi);
-        benchmark::DoNotOptimize (midi.data.getRawDataPointer());
-    });
+        benchmark::DoNotOptimize (midi.data.getRawDataPointer()); });
 }
 
 void copyAndSwap (benchmark::State& state, const Case& c)
@@ -141,13 +140,12 @@ void copyAndSwap (benchmark::State& state, const Case& c)
     juce::MidiBuffer out;
     Blocks blocks (c);
     timeBatches (state, blocks, c.events, [&] (juce::MidiBuffer& midi)
-    {
+                 {
         out.clear();
         for (const auto m : midi)
             out.addEvent (m.data, m.numBytes, m.samplePosition);
         midi.swapWith (out);
-        benchmark::DoNotOptimize (midi.data.getRawDataPointer());
-    });
+        benchmark::DoNotOptimize (midi.data.getRawDataPointer()); });
 }
 
 void linearCopy (benchmark::State& state, const Case& c)
@@ -155,11 +153,10 @@ void linearCopy (benchmark::State& state, const Case& c)
     juce::MidiBuffer out;
     Blocks blocks (c);
     timeBatches (state, blocks, c.events, [&] (juce::MidiBuffer& midi)
-    {
+                 {
         out.data.clearQuick();
         out.data.addArray (midi.data.getRawDataPointer(), midi.data.size());
-        benchmark::DoNotOptimize (out.data.getRawDataPointer());
-    });
+        benchmark::DoNotOptimize (out.data.getRawDataPointer()); });
 }
 
 /** The console output, then a table of the three per case with processBlock's ratios,
@@ -190,8 +187,7 @@ public:
         ConsoleReporter::Finalize();
 
         std::printf ("\nTime per block (median), and processBlock's ratios to the baselines:\n");
-        std::printf ("%-14s %14s %14s %14s %10s %10s %12s\n", "block", "processBlock", "copyAndSwap", "linearCopy",
-                     "vs c&s", "vs copy", "ns/event");
+        std::printf ("%-14s %14s %14s %14s %10s %10s %12s\n", "block", "processBlock", "copyAndSwap", "linearCopy", "vs c&s", "vs copy", "ns/event");
 
         for (const auto& c : cases)
         {
@@ -203,8 +199,7 @@ public:
 
             const auto p = find ("processBlock"), s = find ("copyAndSwap"), l = find ("linearCopy");
             if (p > 0 && s > 0 && l > 0)
-                std::printf ("%-14s %11.0f ns %11.0f ns %11.0f ns %9.3fx %9.1fx %12.2f\n", c.name.c_str(), p, s, l, p / s,
-                             p / l, p / c.events);
+                std::printf ("%-14s %11.0f ns %11.0f ns %11.0f ns %9.3fx %9.1fx %12.2f\n", c.name.c_str(), p, s, l, p / s, p / l, p / c.events);
         }
     }
 
@@ -222,8 +217,7 @@ int main (int argc, char** argv)
     // Repetitions interleaved at random, so that a busy moment of the machine weighs on
     // all three alike; flags given on the command line come later and win.
     std::vector<char*> args { argv[0] };
-    std::string defaults[] { "--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
-                             "--benchmark_min_time=0.1", "--benchmark_display_aggregates_only=true" };
+    std::string defaults[] { "--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.1", "--benchmark_display_aggregates_only=true" };
     for (auto& flag : defaults)
         args.push_back (flag.data());
     args.insert (args.end(), argv + 1, argv + argc);

@@ -14,8 +14,8 @@ namespace
 enum Shape
 {
     oneCrowdedElement, // the root with 40,000 empty attributes: refused
-    fullestAccepted,   // 505 unknown children of 64 attributes each, the most a chunk may hold
-    deepestAccepted    // 8 chains of unknown elements nested as deep as a chunk may nest them
+    fullestAccepted, // 505 unknown children of 64 attributes each, the most a chunk may hold
+    deepestAccepted // 8 chains of unknown elements nested as deep as a chunk may nest them
 };
 
 std::string attributes (int count)
@@ -75,9 +75,12 @@ const char* labelOf (Shape shape)
 {
     switch (shape)
     {
-        case oneCrowdedElement: return "40000 attributes on the root";
-        case fullestAccepted:   return "505 elements of 64 attributes";
-        case deepestAccepted:   return "8 chains nested 32 deep";
+        case oneCrowdedElement:
+            return "40000 attributes on the root";
+        case fullestAccepted:
+            return "505 elements of 64 attributes";
+        case deepestAccepted:
+            return "8 chains nested 32 deep";
     }
     return "";
 }

@@ -21,7 +21,8 @@ class ReferenceEngine final
 public:
     using Table = std::array<std::array<std::int32_t, 128>, 16>;
 
-    explicit ReferenceEngine (const TonvaleProcessor& parameterSource) : parameters (parameterSource)
+    explicit ReferenceEngine (const TonvaleProcessor& parameterSource)
+        : parameters (parameterSource)
     {
         prepareToPlay();
     }

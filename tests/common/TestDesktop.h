@@ -10,8 +10,8 @@
 class RecordingPeer final : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& owner, int windowStyleFlags) :
-        juce::ComponentPeer (owner, windowStyleFlags)
+    RecordingPeer (juce::Component& owner, int windowStyleFlags)
+        : juce::ComponentPeer (owner, windowStyleFlags)
     {
     }
 
@@ -75,7 +75,7 @@ public:
     void repaint (const juce::Rectangle<int>& area) override { repaints.push_back (area); }
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
 
 private:
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}

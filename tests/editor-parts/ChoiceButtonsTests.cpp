@@ -55,21 +55,21 @@ TEST_F (ChoiceButtonsTest, GridLayout)
 
     std::vector<R> rootRow;
     for (int i = 0; i < 12; ++i)
-        rootRow.push_back ({41 * i, 0, 37, 30});
+        rootRow.push_back ({ 41 * i, 0, 37, 30 });
 
     std::vector<R> scaleRows;
-    for (const auto y : {0, 34})
-        for (const auto x : {0, 70, 141, 211, 281, 351, 422})
-            scaleRows.push_back ({x, y, 66, 30});
+    for (const auto y : { 0, 34 })
+        for (const auto x : { 0, 70, 141, 211, 281, 351, 422 })
+            scaleRows.push_back ({ x, y, 66, 30 });
 
-    const Case cases[]{
-        {"14 in 7 columns", 14, 7, 488, 64, scaleRows},
-        {"12 in 12 columns", 12, 12, 488, 30, rootRow},
-        {"3 in 3 columns", 3, 3, 252, 30, {{0, 0, 81, 30}, {85, 0, 81, 30}, {171, 0, 81, 30}}},
-        {"ties round to even", 4, 4, 130, 30, {{0, 0, 30, 30}, {34, 0, 30, 30}, {67, 0, 30, 30}, {100, 0, 30, 30}}},
-        {"short last row, left-aligned", 3, 2, 100, 64, {{0, 0, 48, 30}, {52, 0, 48, 30}, {0, 34, 48, 30}}},
-        {"narrower than the gaps", 3, 3, 6, 30, {{0, 0, 0, 30}, {3, 0, 0, 30}, {7, 0, 0, 30}}},
-        {"no labels", 0, 3, 252, 30, {}},
+    const Case cases[] {
+        { "14 in 7 columns", 14, 7, 488, 64, scaleRows },
+        { "12 in 12 columns", 12, 12, 488, 30, rootRow },
+        { "3 in 3 columns", 3, 3, 252, 30, { { 0, 0, 81, 30 }, { 85, 0, 81, 30 }, { 171, 0, 81, 30 } } },
+        { "ties round to even", 4, 4, 130, 30, { { 0, 0, 30, 30 }, { 34, 0, 30, 30 }, { 67, 0, 30, 30 }, { 100, 0, 30, 30 } } },
+        { "short last row, left-aligned", 3, 2, 100, 64, { { 0, 0, 48, 30 }, { 52, 0, 48, 30 }, { 0, 34, 48, 30 } } },
+        { "narrower than the gaps", 3, 3, 6, 30, { { 0, 0, 0, 30 }, { 3, 0, 0, 30 }, { 7, 0, 0, 30 } } },
+        { "no labels", 0, 3, 252, 30, {} },
     };
 
     for (const auto& c : cases)
@@ -90,7 +90,7 @@ TEST_F (ChoiceButtonsTest, GridLayout)
 
 TEST_F (ChoiceButtonsTest, EachButtonIsAPlainTextButtonNamedByItsLabel)
 {
-    const juce::StringArray names{"WHITE", "BLACK", "ALL"};
+    const juce::StringArray names { "WHITE", "BLACK", "ALL" };
     ChoiceButtons choices (*processor.layoutParam, names, 3);
 
     ASSERT_EQ (choices.getNumChildComponents(), 3);
@@ -111,14 +111,14 @@ TEST_F (ChoiceButtonsTest, TheCurrentChoiceIsSelectedFromConstruction)
 {
     setPlain (root, 5.0f);
     ChoiceButtons choices (root, labels (12), 12);
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{5});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 5 });
 }
 
 TEST_F (ChoiceButtonsTest, ClickingAnotherChoiceIsOneGestureAndMovesTheSelectionOnly)
 {
     ChoiceButtons choices (root, labels (12), 12);
     choices.setBounds (0, 0, 488, 30);
-    ASSERT_EQ (selectedIndices (choices), std::vector<int>{0});
+    ASSERT_EQ (selectedIndices (choices), std::vector<int> { 0 });
 
     std::vector<std::unique_ptr<parts_test::ClickCounter>> clicks;
     for (int i = 0; i < 12; ++i)
@@ -127,9 +127,9 @@ TEST_F (ChoiceButtonsTest, ClickingAnotherChoiceIsOneGestureAndMovesTheSelection
     HostLog host (root);
     click (textButtonAt (choices, 3));
 
-    EXPECT_EQ (host.events, (std::vector<std::string>{"begin", "value 3", "end"}));
+    EXPECT_EQ (host.events, (std::vector<std::string> { "begin", "value 3", "end" }));
     EXPECT_EQ (root.getIndex(), 3);
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{3});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 3 });
 
     // Only the user's click reached a listener: moving the selection clicked nothing.
     for (int i = 0; i < 12; ++i)
@@ -147,7 +147,7 @@ TEST_F (ChoiceButtonsTest, ClickingTheSelectedChoiceSendsNothing)
 
     EXPECT_TRUE (host.events.empty());
     EXPECT_EQ (root.getIndex(), 7);
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{7});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 7 });
 }
 
 TEST_F (ChoiceButtonsTest, SelectionFollowsTheHost)
@@ -157,19 +157,19 @@ TEST_F (ChoiceButtonsTest, SelectionFollowsTheHost)
 
     // On the message thread the change arrives at once.
     setPlain (*processor.scaleParam, 2.0f);
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{2});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 2 });
     EXPECT_EQ (clicksOnTwo.clicks, 0);
 
     setPlain (*processor.scaleParam, 13.0f);
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{13});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 13 });
 
     // From another thread (automation) it arrives with the next message-loop pass.
     std::thread host ([this]
                       { setPlain (*processor.scaleParam, 9.0f); });
     host.join();
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{13});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 13 });
     parts_test::pumpMessages();
-    EXPECT_EQ (selectedIndices (choices), std::vector<int>{9});
+    EXPECT_EQ (selectedIndices (choices), std::vector<int> { 9 });
 }
 
 TEST_F (ChoiceButtonsTest, AValueOutsideTheLabelsSelectsNone)
@@ -178,13 +178,13 @@ TEST_F (ChoiceButtonsTest, AValueOutsideTheLabelsSelectsNone)
     auto& octave = *processor.octaveParam;
     ChoiceButtons choices (octave, labels (3), 3);
 
-    const std::pair<float, std::vector<int>> cases[]{
-        {-3.0f, {}},
-        {-1.0f, {}},
-        {0.0f, {0}},
-        {2.0f, {2}},
-        {3.0f, {}},
-        {1.0f, {1}},
+    const std::pair<float, std::vector<int>> cases[] {
+        { -3.0f, {} },
+        { -1.0f, {} },
+        { 0.0f, { 0 } },
+        { 2.0f, { 2 } },
+        { 3.0f, {} },
+        { 1.0f, { 1 } },
     };
 
     for (const auto& [value, expected] : cases)
@@ -201,7 +201,7 @@ TEST_F (ChoiceButtonsTest, ANaNFromTheHostSelectsTheChoiceTheHostReadsBack)
     // host) a value clamped into its range; the buttons follow the parameter.
     ChoiceButtons choices (root, labels (12), 12);
 
-    const std::pair<std::uint32_t, int> cases[]{{0x7fc00001u, 11}, {0x7fc00002u, 11}, {0x7fc00004u, 0}};
+    const std::pair<std::uint32_t, int> cases[] { { 0x7fc00001u, 11 }, { 0x7fc00002u, 11 }, { 0x7fc00004u, 0 } };
 
     for (const auto& [bits, expected] : cases)
     {
@@ -210,7 +210,7 @@ TEST_F (ChoiceButtonsTest, ANaNFromTheHostSelectsTheChoiceTheHostReadsBack)
 
         setPlain (root, 5.0f);
         root.setValueNotifyingHost (nan);
-        EXPECT_EQ (selectedIndices (choices), std::vector<int>{expected});
+        EXPECT_EQ (selectedIndices (choices), std::vector<int> { expected });
         EXPECT_EQ (processor.getRoot(), expected);
 
         // From another thread the change arrives through the attachment's queue.
@@ -219,7 +219,7 @@ TEST_F (ChoiceButtonsTest, ANaNFromTheHostSelectsTheChoiceTheHostReadsBack)
                           { root.setValueNotifyingHost (nan); });
         host.join();
         parts_test::pumpMessages();
-        EXPECT_EQ (selectedIndices (choices), std::vector<int>{expected});
+        EXPECT_EQ (selectedIndices (choices), std::vector<int> { expected });
     }
 }
 

@@ -27,12 +27,12 @@ CodePoints editorCharacters (bool withThinSpace, bool withSoftHyphen)
     for (std::uint32_t c = 0xa0; c <= 0xff; ++c)
         set.insert (c);
 
-    set.insert ({0x2013, 0x2014, 0x2022, 0x2026, 0x2212, 0x221e});
+    set.insert ({ 0x2013, 0x2014, 0x2022, 0x2026, 0x2212, 0x221e });
 
     if (withThinSpace)
         set.insert (0x2009);
 
-    if (!withSoftHyphen)
+    if (! withSoftHyphen)
         set.erase (0xad);
 
     return set;
@@ -59,10 +59,10 @@ struct EmbeddedFace
 std::vector<EmbeddedFace> embeddedFaces()
 {
     return {
-        {"Anton Regular", BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, editorCharacters (true, true)},
-        {"Cousine Regular", BinaryData::CousineRegular_ttf, BinaryData::CousineRegular_ttfSize, editorCharacters (false, true)},
-        {"Cousine Bold", BinaryData::CousineBold_ttf, BinaryData::CousineBold_ttfSize, editorCharacters (false, true)},
-        {"Montserrat ExtraBold", BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, editorCharacters (true, false)},
+        { "Anton Regular", BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, editorCharacters (true, true) },
+        { "Cousine Regular", BinaryData::CousineRegular_ttf, BinaryData::CousineRegular_ttfSize, editorCharacters (false, true) },
+        { "Cousine Bold", BinaryData::CousineBold_ttf, BinaryData::CousineBold_ttfSize, editorCharacters (false, true) },
+        { "Montserrat ExtraBold", BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, editorCharacters (true, false) },
     };
 }
 
@@ -70,7 +70,7 @@ CodePoints charactersOf (const juce::String& text)
 {
     CodePoints set;
 
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
         set.insert ((std::uint32_t) p.getAndAdvance());
 
     return set;
@@ -101,8 +101,7 @@ TEST (EmbeddedFonts, EachFaceMapsExactlyTheEditorsCharacterSet)
 
 TEST (EmbeddedFonts, TheEditorsFixedTextsNeedNoFallback)
 {
-    juce::StringArray texts{juce::String::fromUTF8 ("\xe2\x88\x92"), "+", juce::String::fromUTF8 ("\xe2\x80\xa6"),
-                            "OCTAVE"};
+    juce::StringArray texts { juce::String::fromUTF8 ("\xe2\x88\x92"), "+", juce::String::fromUTF8 ("\xe2\x80\xa6"), "OCTAVE" };
 
     for (const auto* root : rootNames)
         texts.add (root);
@@ -111,7 +110,7 @@ TEST (EmbeddedFonts, TheEditorsFixedTextsNeedNoFallback)
         texts.add (layout.shortName);
 
     for (const auto& scale : getScales())
-        texts.addArray ({scale.name, scale.shortName});
+        texts.addArray ({ scale.name, scale.shortName });
 
     for (int octave = -3; octave <= 3; ++octave)
         texts.add (formatOctave (octave, 10));
@@ -141,7 +140,7 @@ TEST (EmbeddedFonts, JuceDrawsTheMinusAndEllipsisFromTheFaceItself)
     juce::Path missing;
     fonts->cousineRegular->getOutlineForGlyph (0x4e00, missing);
 
-    for (juce::juce_wchar c : {(juce::juce_wchar) 0x2212, (juce::juce_wchar) 0x2026})
+    for (juce::juce_wchar c : { (juce::juce_wchar) 0x2212, (juce::juce_wchar) 0x2026 })
     {
         SCOPED_TRACE ((int) c);
         juce::Path glyph;
@@ -154,7 +153,8 @@ TEST (EmbeddedFonts, JuceDrawsTheMinusAndEllipsisFromTheFaceItself)
         arrangement.addLineOfText (font, juce::String::charToString (c), 0.0f, 0.0f);
         ASSERT_EQ (arrangement.getNumGlyphs(), 1);
         EXPECT_NEAR (arrangement.getGlyph (0).getRight(),
-                     13.0f * (float) cousine.advanceOf ((std::uint32_t) c) / (float) cousine.unitsPerEm(), 1.0e-3f);
+                     13.0f * (float) cousine.advanceOf ((std::uint32_t) c) / (float) cousine.unitsPerEm(),
+                     1.0e-3f);
     }
 }
 
@@ -168,7 +168,7 @@ TEST (BrandFonts, HoldersShareOneBundleAndTheLastReleaseFreesIt)
     const std::weak_ptr<BrandFonts> watch = first;
 
     // Keeping the old typefaces alive also keeps a new bundle from reusing their addresses.
-    const std::vector<juce::Typeface::Ptr> old{first->anton, first->cousineRegular, first->cousineBold, first->montserratExtraBold};
+    const std::vector<juce::Typeface::Ptr> old { first->anton, first->cousineRegular, first->cousineBold, first->montserratExtraBold };
 
     for (const auto& typeface : old)
         ASSERT_NE (typeface, nullptr);
@@ -195,7 +195,7 @@ TEST (BrandFonts, ConcurrentFirstCallsMakeOneBundle)
 
     for (int round = 0; round < 10; ++round)
     {
-        std::atomic<bool> go{false};
+        std::atomic<bool> go { false };
         std::vector<std::shared_ptr<BrandFonts>> results (threadCount);
         std::vector<std::thread> threads;
 
@@ -240,15 +240,11 @@ TEST (BrandFonts, FontsCarryFaceSizeAndKerning)
         float pointHeight, kerning;
     };
 
-    const Case cases[]{
-        {"caption, selected", fonts->makeFont (10.5f, true, 0.06f), fonts->cousineBold.get(),
-         BinaryData::CousineBold_ttf, BinaryData::CousineBold_ttfSize, "Cousine", "Bold", 10.5f, 0.06f},
-        {"octave value", fonts->makeFont (13.0f, false, 0.0f), fonts->cousineRegular.get(),
-         BinaryData::CousineRegular_ttf, BinaryData::CousineRegular_ttfSize, "Cousine", "Regular", 13.0f, 0.0f},
-        {"title", fonts->makeTitleFont (38.0f), fonts->anton.get(),
-         BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, "Anton", "Regular", 38.0f, 0.0f},
-        {"logo", fonts->makeLogoFont (17.0f), fonts->montserratExtraBold.get(),
-         BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, "Montserrat ExtraBold", "Regular", 17.0f, 0.0f},
+    const Case cases[] {
+        { "caption, selected", fonts->makeFont (10.5f, true, 0.06f), fonts->cousineBold.get(), BinaryData::CousineBold_ttf, BinaryData::CousineBold_ttfSize, "Cousine", "Bold", 10.5f, 0.06f },
+        { "octave value", fonts->makeFont (13.0f, false, 0.0f), fonts->cousineRegular.get(), BinaryData::CousineRegular_ttf, BinaryData::CousineRegular_ttfSize, "Cousine", "Regular", 13.0f, 0.0f },
+        { "title", fonts->makeTitleFont (38.0f), fonts->anton.get(), BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, "Anton", "Regular", 38.0f, 0.0f },
+        { "logo", fonts->makeLogoFont (17.0f), fonts->montserratExtraBold.get(), BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, "Montserrat ExtraBold", "Regular", 17.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -289,9 +285,9 @@ TEST (BrandFonts, PairKerningOfTheFacesIsApplied)
         std::uint32_t left, right;
     };
 
-    const Case cases[]{
-        {fonts->makeTitleFont (38.0f), 38.0f, BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, 'A', 'W'},
-        {fonts->makeLogoFont (17.0f), 17.0f, BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, 'T', 'o'},
+    const Case cases[] {
+        { fonts->makeTitleFont (38.0f), 38.0f, BinaryData::AntonRegular_ttf, BinaryData::AntonRegular_ttfSize, 'A', 'W' },
+        { fonts->makeLogoFont (17.0f), 17.0f, BinaryData::MontserratExtraBold_ttf, BinaryData::MontserratExtraBold_ttfSize, 'T', 'o' },
     };
 
     for (const auto& c : cases)
@@ -311,11 +307,11 @@ TEST (BrandFonts, MeasuredWidthIsTheWidthOfTheLaidOutGlyphs)
 {
     const auto fonts = getBrandFonts();
 
-    const std::pair<juce::Font, juce::String> cases[]{
-        {fonts->makeFont (10.5f, false, 0.06f), "HARMONIC"},
-        {fonts->makeFont (10.5f, true, 0.02f), juce::String::fromUTF8 ("P.DOMINANT \xe2\x80\xa6")},
-        {fonts->makeTitleFont (38.0f).withExtraKerningFactor (0.05f), "PHRYGIAN DOMINANT"},
-        {fonts->makeLogoFont (17.0f), "quarnith"},
+    const std::pair<juce::Font, juce::String> cases[] {
+        { fonts->makeFont (10.5f, false, 0.06f), "HARMONIC" },
+        { fonts->makeFont (10.5f, true, 0.02f), juce::String::fromUTF8 ("P.DOMINANT \xe2\x80\xa6") },
+        { fonts->makeTitleFont (38.0f).withExtraKerningFactor (0.05f), "PHRYGIAN DOMINANT" },
+        { fonts->makeLogoFont (17.0f), "quarnith" },
     };
 
     for (const auto& [font, text] : cases)

@@ -8,7 +8,7 @@ namespace
 {
 using parts_test::samePixels;
 
-const juce::Colour backdrop{0xff2050a0}; // a colour none of the drawing uses
+const juce::Colour backdrop { 0xff2050a0 }; // a colour none of the drawing uses
 
 juce::Image blankImage (int w, int h, juce::Colour fill = backdrop)
 {
@@ -46,7 +46,7 @@ class LookAndFeelTest : public ::testing::Test
 protected:
     std::shared_ptr<BrandFonts> fonts = getBrandFonts();
     TonvaleLookAndFeel lookAndFeel;
-    juce::TextButton button{"WHITE"};
+    juce::TextButton button { "WHITE" };
 
     void SetUp() override { button.setBounds (0, 0, 80, 30); }
 
@@ -89,15 +89,15 @@ TEST_F (LookAndFeelTest, ButtonBackgroundFollowsSelectionPressAndHover)
         std::optional<juce::Colour> fill, outline;
     };
 
-    const Row rows[]{
-        {true, true, true, juce::Colour (0xffd4d4d4), {}},
-        {true, true, false, juce::Colour (0xffd4d4d4), {}},
-        {true, false, true, juce::Colour (0xfff5f5f5), {}},
-        {true, false, false, juce::Colour (0xfff5f5f5), {}},
-        {false, true, true, juce::Colour (0xff262626), juce::Colour (0xffa3a3a3)},
-        {false, true, false, juce::Colour (0xff262626), juce::Colour (0xff262626)},
-        {false, false, true, {}, juce::Colour (0xffa3a3a3)},
-        {false, false, false, {}, juce::Colour (0xff262626)},
+    const Row rows[] {
+        { true, true, true, juce::Colour (0xffd4d4d4), {} },
+        { true, true, false, juce::Colour (0xffd4d4d4), {} },
+        { true, false, true, juce::Colour (0xfff5f5f5), {} },
+        { true, false, false, juce::Colour (0xfff5f5f5), {} },
+        { false, true, true, juce::Colour (0xff262626), juce::Colour (0xffa3a3a3) },
+        { false, true, false, juce::Colour (0xff262626), juce::Colour (0xff262626) },
+        { false, false, true, {}, juce::Colour (0xffa3a3a3) },
+        { false, false, false, {}, juce::Colour (0xff262626) },
     };
 
     for (const auto& row : rows)
@@ -113,7 +113,7 @@ TEST_F (LookAndFeelTest, ButtonBackgroundFollowsSelectionPressAndHover)
         // The outline is 1 unit wide on the rectangle inset by half a unit, so it covers
         // exactly the outermost column and row; without an outline the fill's edge only
         // half-covers them.
-        for (const auto& edge : {juce::Point<int> (0, 15), juce::Point<int> (79, 15), juce::Point<int> (40, 0), juce::Point<int> (40, 29)})
+        for (const auto& edge : { juce::Point<int> (0, 15), juce::Point<int> (79, 15), juce::Point<int> (40, 0), juce::Point<int> (40, 29) })
         {
             SCOPED_TRACE (edge.toString());
 
@@ -136,13 +136,13 @@ TEST_F (LookAndFeelTest, CaptionFaceAndColourFollowSelectionAndHover)
         juce::Colour colour;
     };
 
-    const Row rows[]{
-        {true, true, true, juce::Colour (0xff0a0a0a)},
-        {true, false, false, juce::Colour (0xff0a0a0a)},
-        {false, false, true, juce::Colour (0xfff5f5f5)},
-        {false, true, true, juce::Colour (0xfff5f5f5)},
-        {false, true, false, juce::Colour (0xffa3a3a3)}, // "down" alone does not light the caption
-        {false, false, false, juce::Colour (0xffa3a3a3)},
+    const Row rows[] {
+        { true, true, true, juce::Colour (0xff0a0a0a) },
+        { true, false, false, juce::Colour (0xff0a0a0a) },
+        { false, false, true, juce::Colour (0xfff5f5f5) },
+        { false, true, true, juce::Colour (0xfff5f5f5) },
+        { false, true, false, juce::Colour (0xffa3a3a3) }, // "down" alone does not light the caption
+        { false, false, false, juce::Colour (0xffa3a3a3) },
     };
 
     for (const auto& row : rows)
@@ -152,7 +152,7 @@ TEST_F (LookAndFeelTest, CaptionFaceAndColourFollowSelectionAndHover)
 
         EXPECT_FALSE (samePixels (image, blankImage (80, 30)));
         EXPECT_TRUE (samePixels (image, referenceCaption (fonts->makeFont (10.5f, row.selected, 0.06f), row.colour)));
-        EXPECT_FALSE (samePixels (image, referenceCaption (fonts->makeFont (10.5f, !row.selected, 0.06f), row.colour)));
+        EXPECT_FALSE (samePixels (image, referenceCaption (fonts->makeFont (10.5f, ! row.selected, 0.06f), row.colour)));
     }
 }
 
@@ -171,17 +171,17 @@ TEST_F (LookAndFeelTest, CaptionShrinksOnlyWhenWiderThanTheButtonLessEight)
         float points, kerning;
     };
 
-    const Case cases[]{
-        {"fits exactly", caption, fullWidth + 8.0f, false, 10.5f, 0.06f},
-        {"plenty of room", caption, 200.0f, false, 10.5f, 0.06f},
-        {"bold fits exactly", caption, boldWidth + 8.0f, true, 10.5f, 0.06f},
-        {"a little too wide", caption, fullWidth + 7.0f, false, (fullWidth - 1.0f) * 10.5f / fullWidth, 0.02f},
-        {"shrinks to 8.4 points", caption, fullWidth * 0.8f + 8.0f, false, 8.4f, 0.02f},
-        {"bold shrinks by its own width", caption, boldWidth * 0.9f + 8.0f, true, 0.9f * 10.5f, 0.02f},
-        {"needs 6.3 points, gets 7.5", caption, fullWidth * 0.6f + 8.0f, false, 7.5f, 0.02f},
-        {"8 wide", "A", 8.0f, false, 7.5f, 0.02f},
-        {"3 wide", "A", 3.0f, true, 7.5f, 0.02f},
-        {"empty caption", "", 20.0f, false, 10.5f, 0.06f},
+    const Case cases[] {
+        { "fits exactly", caption, fullWidth + 8.0f, false, 10.5f, 0.06f },
+        { "plenty of room", caption, 200.0f, false, 10.5f, 0.06f },
+        { "bold fits exactly", caption, boldWidth + 8.0f, true, 10.5f, 0.06f },
+        { "a little too wide", caption, fullWidth + 7.0f, false, (fullWidth - 1.0f) * 10.5f / fullWidth, 0.02f },
+        { "shrinks to 8.4 points", caption, fullWidth * 0.8f + 8.0f, false, 8.4f, 0.02f },
+        { "bold shrinks by its own width", caption, boldWidth * 0.9f + 8.0f, true, 0.9f * 10.5f, 0.02f },
+        { "needs 6.3 points, gets 7.5", caption, fullWidth * 0.6f + 8.0f, false, 7.5f, 0.02f },
+        { "8 wide", "A", 8.0f, false, 7.5f, 0.02f },
+        { "3 wide", "A", 3.0f, true, 7.5f, 0.02f },
+        { "empty caption", "", 20.0f, false, 10.5f, 0.06f },
     };
 
     for (const auto& c : cases)
@@ -221,20 +221,17 @@ TEST_F (LookAndFeelTest, ButtonColourSettingsAndPassedColourChangeNothing)
         juce::Button::ButtonState state;
     };
 
-    for (const auto& s : {State{true, juce::Button::buttonDown}, State{false, juce::Button::buttonOver},
-                          State{false, juce::Button::buttonNormal}, State{true, juce::Button::buttonNormal}})
+    for (const auto& s : { State { true, juce::Button::buttonDown }, State { false, juce::Button::buttonOver }, State { false, juce::Button::buttonNormal }, State { true, juce::Button::buttonNormal } })
     {
         painted.setToggleState (s.selected, juce::dontSendNotification);
         painted.setState (s.state);
 
-        for (const auto id : {juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                              juce::TextButton::textColourOffId, juce::TextButton::textColourOnId})
+        for (const auto id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId, juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
             painted.removeColour (id);
 
         const auto plain = painted.createComponentSnapshot (painted.getLocalBounds(), true, 1.0f);
 
-        for (const auto id : {juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                              juce::TextButton::textColourOffId, juce::TextButton::textColourOnId})
+        for (const auto id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId, juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
             painted.setColour (id, juce::Colours::hotpink);
 
         const auto coloured = painted.createComponentSnapshot (painted.getLocalBounds(), true, 1.0f);
@@ -249,7 +246,7 @@ TEST_F (LookAndFeelTest, ButtonColourSettingsAndPassedColourChangeNothing)
     EXPECT_TRUE (sameColour (pressed.getPixelAt (4, 15), juce::Colour (0xffd4d4d4)));
     painted.setLookAndFeel (nullptr);
 
-    for (const auto selected : {true, false})
+    for (const auto selected : { true, false })
         EXPECT_TRUE (samePixels (drawBackground (selected, true, false, juce::Colours::red),
                                  drawBackground (selected, true, false, juce::Colours::lime)));
 }
@@ -261,9 +258,7 @@ TEST_F (LookAndFeelTest, WindowBackgroundIsNearBlackAndEverythingElseKeepsTheDar
 
     const juce::LookAndFeel_V4 dark;
 
-    for (const auto id : {(int) juce::TextButton::buttonColourId, (int) juce::TextButton::textColourOffId,
-                          (int) juce::Label::textColourId,
-                          (int) juce::DocumentWindow::textColourId, (int) juce::PopupMenu::backgroundColourId})
+    for (const auto id : { (int) juce::TextButton::buttonColourId, (int) juce::TextButton::textColourOffId, (int) juce::Label::textColourId, (int) juce::DocumentWindow::textColourId, (int) juce::PopupMenu::backgroundColourId })
         EXPECT_EQ (lookAndFeel.findColour (id), dark.findColour (id)) << juce::String::toHexString (id);
 
     // JUCE's own texts default to Cousine Regular.
@@ -281,10 +276,10 @@ TEST_F (LookAndFeelTest, ResizeCornerDrawsTwoStrokesSizedByTheShorterSide)
     // 18 by 18: strokes (4.2, 15)-(15, 4.2) and (9.6, 15)-(15, 9.6).
     // 30 by 18: strokes (16.2, 15)-(27, 4.2) and (21.6, 15)-(27, 9.6).
     // 18 by 30: strokes (4.2, 27)-(15, 16.2) and (9.6, 27)-(15, 21.6).
-    const Case cases[]{
-        {18, 18, {{9, 9}, {6, 12}, {12, 6}, {12, 12}, {11, 13}, {13, 11}}, {{2, 2}, {6, 6}, {16, 16}, {16, 3}, {3, 16}, {10, 11}}},
-        {30, 18, {{21, 9}, {19, 11}, {24, 6}, {24, 12}, {23, 13}, {25, 11}}, {{9, 9}, {12, 12}, {28, 3}, {28, 16}, {14, 14}}},
-        {18, 30, {{9, 21}, {7, 23}, {12, 18}, {12, 24}, {11, 25}, {13, 23}}, {{9, 9}, {12, 12}, {16, 28}, {3, 28}, {14, 14}}},
+    const Case cases[] {
+        { 18, 18, { { 9, 9 }, { 6, 12 }, { 12, 6 }, { 12, 12 }, { 11, 13 }, { 13, 11 } }, { { 2, 2 }, { 6, 6 }, { 16, 16 }, { 16, 3 }, { 3, 16 }, { 10, 11 } } },
+        { 30, 18, { { 21, 9 }, { 19, 11 }, { 24, 6 }, { 24, 12 }, { 23, 13 }, { 25, 11 } }, { { 9, 9 }, { 12, 12 }, { 28, 3 }, { 28, 16 }, { 14, 14 } } },
+        { 18, 30, { { 9, 21 }, { 7, 23 }, { 12, 18 }, { 12, 24 }, { 11, 25 }, { 13, 23 } }, { { 9, 9 }, { 12, 12 }, { 16, 28 }, { 3, 28 }, { 14, 14 } } },
     };
 
     struct Mouse
@@ -293,11 +288,11 @@ TEST_F (LookAndFeelTest, ResizeCornerDrawsTwoStrokesSizedByTheShorterSide)
         juce::Colour colour;
     };
 
-    const Mouse mice[]{
-        {false, false, juce::Colour (0xff4d4d4d)},
-        {true, false, juce::Colour (0xffa3a3a3)},
-        {false, true, juce::Colour (0xffa3a3a3)},
-        {true, true, juce::Colour (0xffa3a3a3)},
+    const Mouse mice[] {
+        { false, false, juce::Colour (0xff4d4d4d) },
+        { true, false, juce::Colour (0xffa3a3a3) },
+        { false, true, juce::Colour (0xffa3a3a3) },
+        { true, true, juce::Colour (0xffa3a3a3) },
     };
 
     for (const auto& c : cases)

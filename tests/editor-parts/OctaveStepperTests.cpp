@@ -55,7 +55,7 @@ TEST_F (OctaveStepperTest, ButtonsReadMinusSignAndPlus)
     EXPECT_EQ (plus.getName(), "+");
     EXPECT_EQ (plus.getButtonText(), "+");
 
-    for (auto* button : {&minus, &plus})
+    for (auto* button : { &minus, &plus })
     {
         EXPECT_TRUE (button->isVisible());
         EXPECT_FALSE (button->getClickingTogglesState());
@@ -73,15 +73,15 @@ TEST_F (OctaveStepperTest, EachClickStepsOnceWithinTheRange)
         int end;
     };
 
-    const Case cases[]{
-        {0, false, {"begin", "value -1", "end"}, -1},
-        {0, true, {"begin", "value 1", "end"}, 1},
-        {-2, false, {"begin", "value -3", "end"}, -3},
-        {2, true, {"begin", "value 3", "end"}, 3},
-        {3, true, {}, 3},
-        {-3, false, {}, -3},
-        {3, false, {"begin", "value 2", "end"}, 2},
-        {-3, true, {"begin", "value -2", "end"}, -2},
+    const Case cases[] {
+        { 0, false, { "begin", "value -1", "end" }, -1 },
+        { 0, true, { "begin", "value 1", "end" }, 1 },
+        { -2, false, { "begin", "value -3", "end" }, -3 },
+        { 2, true, { "begin", "value 3", "end" }, 3 },
+        { 3, true, {}, 3 },
+        { -3, false, {}, -3 },
+        { 3, false, { "begin", "value 2", "end" }, 2 },
+        { -3, true, { "begin", "value -2", "end" }, -2 },
     };
 
     for (const auto& c : cases)
@@ -118,7 +118,7 @@ TEST_F (OctaveStepperTest, WalksTheWholeRangeAndStopsAtBothEnds)
         seen.push_back (octave.get());
     }
 
-    EXPECT_EQ (seen, (std::vector<int>{-2, -1, 0, 1, 2, 3, 3, 3, 2, 1, 0, -1, -2, -3, -3, -3}));
+    EXPECT_EQ (seen, (std::vector<int> { -2, -1, 0, 1, 2, 3, 3, 3, 2, 1, 0, -1, -2, -3, -3, -3 }));
 }
 
 TEST_F (OctaveStepperTest, ANaNFromTheHostShowsAndStepsFromTheValueTheHostReadsBack)
@@ -133,13 +133,13 @@ TEST_F (OctaveStepperTest, ANaNFromTheHostShowsAndStepsFromTheValueTheHostReadsB
     };
 
     // JUCE stores a huge value for the NaN and shows the host its clamp, +3 or -3.
-    const Case cases[]{
-        {0x7fc00001u, "+3", false, {"begin", "value 2", "end"}, 2},
-        {0x7fc00001u, "+3", true, {}, 3},
-        {0x7fc00002u, "+3", false, {"begin", "value 2", "end"}, 2},
-        {0x7fc00002u, "+3", true, {}, 3},
-        {0x7fc00004u, "-3", true, {"begin", "value -2", "end"}, -2},
-        {0x7fc00004u, "-3", false, {}, -3},
+    const Case cases[] {
+        { 0x7fc00001u, "+3", false, { "begin", "value 2", "end" }, 2 },
+        { 0x7fc00001u, "+3", true, {}, 3 },
+        { 0x7fc00002u, "+3", false, { "begin", "value 2", "end" }, 2 },
+        { 0x7fc00002u, "+3", true, {}, 3 },
+        { 0x7fc00004u, "-3", true, { "begin", "value -2", "end" }, -2 },
+        { 0x7fc00004u, "-3", false, {}, -3 },
     };
 
     for (const auto& c : cases)
@@ -151,7 +151,7 @@ TEST_F (OctaveStepperTest, ANaNFromTheHostShowsAndStepsFromTheValueTheHostReadsB
 
         octave.setValueNotifyingHost (test_common::nanWithBits (c.bits));
         const auto image = stepper.createComponentSnapshot (stepper.getLocalBounds(), true, 1.0f);
-        EXPECT_TRUE (samePixels (image, referenceText (c.text, 96, 30), {30, 0, 36, 30}));
+        EXPECT_TRUE (samePixels (image, referenceText (c.text, 96, 30), { 30, 0, 36, 30 }));
 
         HostLog host (octave);
         click (c.plus ? plusOf (stepper) : minusOf (stepper));
@@ -165,11 +165,11 @@ TEST_F (OctaveStepperTest, ButtonsSitAtBothEnds)
 {
     using R = juce::Rectangle<int>;
 
-    const std::tuple<int, R, R> cases[]{
-        {96, {0, 0, 30, 30}, {66, 0, 30, 30}},
-        {40, {0, 0, 30, 30}, {30, 0, 10, 30}},
-        {20, {0, 0, 20, 30}, {20, 0, 0, 30}},
-        {60, {0, 0, 30, 30}, {30, 0, 30, 30}},
+    const std::tuple<int, R, R> cases[] {
+        { 96, { 0, 0, 30, 30 }, { 66, 0, 30, 30 } },
+        { 40, { 0, 0, 30, 30 }, { 30, 0, 10, 30 } },
+        { 20, { 0, 0, 20, 30 }, { 20, 0, 0, 30 } },
+        { 60, { 0, 0, 30, 30 }, { 30, 0, 30, 30 } },
     };
 
     OctaveStepper stepper (octave);
@@ -189,7 +189,7 @@ TEST_F (OctaveStepperTest, PaintsTheParametersTextCentredAcrossTheWholeWidth)
     stepper.setBounds (0, 0, 96, 30);
     const juce::Rectangle<int> gap (30, 0, 36, 30); // between the buttons, which paint over the rest
 
-    const std::pair<int, juce::String> cases[]{{2, "+2"}, {0, "0"}, {-2, "-2"}, {3, "+3"}};
+    const std::pair<int, juce::String> cases[] { { 2, "+2" }, { 0, "0" }, { -2, "-2" }, { 3, "+3" } };
 
     for (const auto& [value, text] : cases)
     {

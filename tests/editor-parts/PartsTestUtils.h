@@ -32,8 +32,11 @@ inline void click (juce::Button& button)
 class HostLog final : public juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit HostLog (juce::RangedAudioParameter& p) :
-        parameter (p) { parameter.addListener (this); }
+    explicit HostLog (juce::RangedAudioParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
     ~HostLog() override { parameter.removeListener (this); }
 
     void parameterValueChanged (int, float newValue) override
@@ -59,8 +62,11 @@ private:
 class ClickCounter final : public juce::Button::Listener
 {
 public:
-    explicit ClickCounter (juce::Button& b) :
-        button (b) { button.addListener (this); }
+    explicit ClickCounter (juce::Button& b)
+        : button (b)
+    {
+        button.addListener (this);
+    }
     ~ClickCounter() override { button.removeListener (this); }
 
     void buttonClicked (juce::Button*) override { ++clicks; }

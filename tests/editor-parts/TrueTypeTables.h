@@ -12,8 +12,9 @@
 class TrueTypeTables final
 {
 public:
-    TrueTypeTables (const char* fontData, int fontSize) :
-        bytes (reinterpret_cast<const std::uint8_t*> (fontData)), size ((std::size_t) fontSize)
+    TrueTypeTables (const char* fontData, int fontSize)
+        : bytes (reinterpret_cast<const std::uint8_t*> (fontData)),
+          size ((std::size_t) fontSize)
     {
     }
 

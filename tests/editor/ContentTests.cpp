@@ -2,8 +2,8 @@
 #include "EditorTestAccess.h"
 #include "EditorTestUtils.h"
 #include "ImageCompare.h"
-#include "ParameterIds.h"
 #include "KeyMapping.h"
+#include "ParameterIds.h"
 #include "ScaleNamed.h"
 #include "ScaleSpeller.h"
 #include "TestDesktop.h"
@@ -28,7 +28,7 @@ struct ContentTest : ::testing::Test
     }
 
     TonvaleProcessor processor;
-    TonvaleEditor::Content content{processor};
+    TonvaleEditor::Content content { processor };
 };
 } // namespace
 
@@ -54,9 +54,9 @@ TEST_F (ContentTest, LayoutFollowsTheWidth)
         int width;
         R root, scale, layout, octave, hint, keyboard;
     } cases[] = {
-        {620, R (104, 100, 488, 30), R (104, 144, 488, 64), R (104, 222, 252, 30), R (496, 222, 96, 30), R (28, 276, 564, 56), R (28, 346, 564, 128)},
-        {800, R (104, 100, 668, 30), R (104, 144, 668, 64), R (104, 222, 252, 30), R (676, 222, 96, 30), R (28, 276, 744, 56), R (28, 346, 744, 128)},
-        {465, R (104, 100, 333, 30), R (104, 144, 333, 64), R (104, 222, 252, 30), R (341, 222, 96, 30), R (28, 276, 409, 56), R (28, 346, 409, 128)},
+        { 620, R (104, 100, 488, 30), R (104, 144, 488, 64), R (104, 222, 252, 30), R (496, 222, 96, 30), R (28, 276, 564, 56), R (28, 346, 564, 128) },
+        { 800, R (104, 100, 668, 30), R (104, 144, 668, 64), R (104, 222, 252, 30), R (676, 222, 96, 30), R (28, 276, 744, 56), R (28, 346, 744, 128) },
+        { 465, R (104, 100, 333, 30), R (104, 144, 333, 64), R (104, 222, 252, 30), R (341, 222, 96, 30), R (28, 276, 409, 56), R (28, 346, 409, 128) },
     };
 
     for (const auto& c : cases)
@@ -76,7 +76,7 @@ TEST_F (ContentTest, APollRepaintsTheHintAreaAndKeyboardOnlyWhenAValueChanged)
 {
     TestDesktop desktop (content);
     auto& peer = desktop.peer();
-    const std::vector<juce::Rectangle<int>> hintAndKeyboard{{28, 276, 564, 56}, {28, 346, 564, 128}};
+    const std::vector<juce::Rectangle<int>> hintAndKeyboard { { 28, 276, 564, 56 }, { 28, 346, 564, 128 } };
 
     // The default scale is Minor (1), so the first frame differs from the zeros of construction.
     peer.frame();
@@ -91,7 +91,7 @@ TEST_F (ContentTest, APollRepaintsTheHintAreaAndKeyboardOnlyWhenAValueChanged)
     {
         const char* id;
         float value;
-    } changes[] = {{ParameterIds::root, 4.0f}, {ParameterIds::scale, 5.0f}, {ParameterIds::layout, 2.0f}, {ParameterIds::octave, -2.0f}, {ParameterIds::octave, 3.0f}, {ParameterIds::root, 0.0f}};
+    } changes[] = { { ParameterIds::root, 4.0f }, { ParameterIds::scale, 5.0f }, { ParameterIds::layout, 2.0f }, { ParameterIds::octave, -2.0f }, { ParameterIds::octave, 3.0f }, { ParameterIds::root, 0.0f } };
 
     for (const auto& change : changes)
     {
@@ -129,7 +129,7 @@ TEST (ContentPoll, NoFramesOnceTheContentIsGone)
 
     content.reset();
     desktop.peer().repaints.clear(); // the parent repaints where the canvas was
-    desktop.peer().frame();          // would call into the destroyed canvas if its attachment were still there
+    desktop.peer().frame(); // would call into the destroyed canvas if its attachment were still there
     EXPECT_TRUE (desktop.peer().repaints.empty());
 }
 
@@ -157,20 +157,20 @@ TEST (ContentTexts, LayoutHintForEveryScaleAndLayout)
         const char* scale;
         juce::String white, black;
     } cases[] = {
-        {"Major", lineUp, tryWhite},
-        {"Minor", lineUp, tryWhite},
-        {"Dorian", lineUp, tryWhite},
-        {"Phrygian", lineUp, tryWhite},
-        {"Lydian", lineUp, tryWhite},
-        {"Mixolydian", lineUp, tryWhite},
-        {"Locrian", lineUp, tryWhite},
-        {"Harmonic Minor", lineUp, tryWhite},
-        {"Melodic Minor", lineUp, tryWhite},
-        {"Major Pentatonic", tryBlack, lineUp},
-        {"Minor Pentatonic", tryBlack, lineUp},
-        {"Blues", sixNotes, sixNotes},
-        {"Phrygian Dominant", lineUp, tryWhite},
-        {"Hungarian Minor", lineUp, tryWhite},
+        { "Major", lineUp, tryWhite },
+        { "Minor", lineUp, tryWhite },
+        { "Dorian", lineUp, tryWhite },
+        { "Phrygian", lineUp, tryWhite },
+        { "Lydian", lineUp, tryWhite },
+        { "Mixolydian", lineUp, tryWhite },
+        { "Locrian", lineUp, tryWhite },
+        { "Harmonic Minor", lineUp, tryWhite },
+        { "Melodic Minor", lineUp, tryWhite },
+        { "Major Pentatonic", tryBlack, lineUp },
+        { "Minor Pentatonic", tryBlack, lineUp },
+        { "Blues", sixNotes, sixNotes },
+        { "Phrygian Dominant", lineUp, tryWhite },
+        { "Hungarian Minor", lineUp, tryWhite },
     };
 
     ASSERT_EQ (std::size (cases), getScales().size());
@@ -191,10 +191,10 @@ TEST (ContentTexts, HeadingShowsTheSpelledTonicInUpperCase)
         const char* scale;
         const char* heading;
     } cases[] = {
-        {0, "Major", "C MAJOR"},
-        {3, "Major", "EB MAJOR"},
-        {1, "Major", "DB MAJOR"}, // the button reads C#, the speller chooses flats
-        {6, "Harmonic Minor", "F# HARMONIC MINOR"},
+        { 0, "Major", "C MAJOR" },
+        { 3, "Major", "EB MAJOR" },
+        { 1, "Major", "DB MAJOR" }, // the button reads C#, the speller chooses flats
+        { 6, "Harmonic Minor", "F# HARMONIC MINOR" },
     };
 
     for (const auto& c : cases)
@@ -215,7 +215,7 @@ TEST (ContentTexts, NoteLineSpacesTheNamesThreeApart)
     {
         const char* scale;
         int names;
-    } counts[] = {{"Major Pentatonic", 5}, {"Minor Pentatonic", 5}, {"Blues", 6}, {"Dorian", 7}};
+    } counts[] = { { "Major Pentatonic", 5 }, { "Minor Pentatonic", 5 }, { "Blues", 6 }, { "Dorian", 7 } };
 
     for (const auto& c : counts)
     {
@@ -223,7 +223,7 @@ TEST (ContentTexts, NoteLineSpacesTheNamesThreeApart)
         const auto names = juce::StringArray::fromTokens (line.replace ("   ", "|"), "|", {});
         EXPECT_EQ (names.size(), c.names) << c.scale;
         for (const auto& name : names)
-            EXPECT_TRUE (name.isNotEmpty() && !name.containsChar (' ')) << c.scale << ": " << line;
+            EXPECT_TRUE (name.isNotEmpty() && ! name.containsChar (' ')) << c.scale << ": " << line;
     }
 }
 
@@ -255,7 +255,7 @@ juce::Image expectedHintArea (const juce::String& heading, const juce::String& h
 
 TEST_F (ContentTest, PaintsHeadingHintAndNotesIntoTheHintArea)
 {
-    const juce::Rectangle<int> hintArea{28, 276, 564, 56};
+    const juce::Rectangle<int> hintArea { 28, 276, 564, 56 };
 
     setPlain (*processor.rootParam, 3.0f);
     setPlain (*processor.scaleParam, (float) scaleMajor);
@@ -290,7 +290,7 @@ TEST_F (ContentTest, PaintsTitleAndFooter)
         g.drawSingleLineText ("V" JucePlugin_VersionString, 28, 494, juce::Justification::left);
         g.drawSingleLineText ("QUARNITH.COM", 592, 494, juce::Justification::right);
     }
-    const juce::Rectangle<int> footer{0, 480, 620, 30};
+    const juce::Rectangle<int> footer { 0, 480, 620, 30 };
     EXPECT_EQ (differingPixels (image, expected, footer), 0);
 }
 
@@ -324,7 +324,7 @@ TEST_F (ContentTest, PaintsTheHeaderAndTheRowLabels)
 
     // Only the canvas's own painting: above the button rows, left of them, and the gap
     // between the keys row and the octave stepper.
-    const juce::Rectangle<int> areas[]{{0, 0, 620, 96}, {0, 96, 104, 174}, {356, 212, 140, 58}};
+    const juce::Rectangle<int> areas[] { { 0, 0, 620, 96 }, { 0, 96, 104, 174 }, { 356, 212, 140, 58 } };
 
     for (const auto& area : areas)
         EXPECT_EQ (differingPixels (image, expected, area), 0) << area.toString();

@@ -45,18 +45,18 @@ TEST (EditorRendering, DefaultWindowAtTwoSizes)
     runBlock (processor, events);
 
     const Point points[] = {
-        {"background", 10.0f, 300.0f, 0xff0a0a0a},
-        {"background under the keyboard", 300.0f, 480.0f, 0xff0a0a0a},
-        {"selected root button C", 108.0f, 115.0f, 0xfff5f5f5},
-        {"selected scale button MINOR", 178.0f, 159.0f, 0xfff5f5f5},
-        {"selected keys button WHITE", 108.0f, 237.0f, 0xfff5f5f5},
-        {"playable white key 60", 228.0f, 426.0f, 0xffe8e8e8},
-        {"unplayable black key 61", 242.0f, 376.0f, 0xff111111},
-        {"held white key 62", 256.0f, 426.0f, 0xffa3b4be},
-        {"title underline", 40.0f, 72.0f, 0xfff5f5f5},
+        { "background", 10.0f, 300.0f, 0xff0a0a0a },
+        { "background under the keyboard", 300.0f, 480.0f, 0xff0a0a0a },
+        { "selected root button C", 108.0f, 115.0f, 0xfff5f5f5 },
+        { "selected scale button MINOR", 178.0f, 159.0f, 0xfff5f5f5 },
+        { "selected keys button WHITE", 108.0f, 237.0f, 0xfff5f5f5 },
+        { "playable white key 60", 228.0f, 426.0f, 0xffe8e8e8 },
+        { "unplayable black key 61", 242.0f, 376.0f, 0xff111111 },
+        { "held white key 62", 256.0f, 426.0f, 0xffa3b4be },
+        { "title underline", 40.0f, 72.0f, 0xfff5f5f5 },
     };
 
-    for (const int width : {620, 930})
+    for (const int width : { 620, 930 })
     {
         processor.editorWidth = width;
         TonvaleEditor editor (processor);

@@ -62,7 +62,7 @@ inline std::vector<Note> notesOf (const std::vector<juce::MidiMessage>& messages
     std::vector<Note> notes;
     for (const auto& m : messages)
         if (m.isNoteOnOrOff())
-            notes.push_back ({m.isNoteOn(), m.getChannel(), m.getNoteNumber(), (int) m.getVelocity()});
+            notes.push_back ({ m.isNoteOn(), m.getChannel(), m.getNoteNumber(), (int) m.getVelocity() });
     return notes;
 }
 

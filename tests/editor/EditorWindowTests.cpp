@@ -33,13 +33,13 @@ TEST (EditorWindow, OpensAtTheStoredWidth)
     {
         int stored, width, height;
     } cases[] = {
-        {0, 620, 510},   // nothing stored
-        {300, 465, 382}, // clamped up
-        {-5, 620, 510},  // nothing stored
-        {465, 465, 382}, // 382.5 rounds to even
-        {527, 527, 434}, // 433.5 rounds to even
-        {800, 800, 658},
-        {2000, 1240, 1020}, // clamped down
+        { 0, 620, 510 }, // nothing stored
+        { 300, 465, 382 }, // clamped up
+        { -5, 620, 510 }, // nothing stored
+        { 465, 465, 382 }, // 382.5 rounds to even
+        { 527, 527, 434 }, // 433.5 rounds to even
+        { 800, 800, 658 },
+        { 2000, 1240, 1020 }, // clamped down
     };
 
     for (const auto& c : cases)
@@ -82,14 +82,14 @@ TEST (EditorWindow, HostResizesKeepTheLimitsAndTheRatio)
     EXPECT_TRUE (editor.isResizable());
 
     const juce::Rectangle<int> requests[] = {
-        {0, 0, 100, 100},
-        {0, 0, 5000, 5000},
-        {0, 0, 700, 300},
-        {0, 0, 300, 900},
-        {0, 0, 2000, 800},
-        {0, 0, 930, 765},
-        {0, 0, 1240, 1020},
-        {0, 0, 466, 2000},
+        { 0, 0, 100, 100 },
+        { 0, 0, 5000, 5000 },
+        { 0, 0, 700, 300 },
+        { 0, 0, 300, 900 },
+        { 0, 0, 2000, 800 },
+        { 0, 0, 930, 765 },
+        { 0, 0, 1240, 1020 },
+        { 0, 0, 466, 2000 },
     };
 
     for (const auto& request : requests)
@@ -105,7 +105,7 @@ TEST (EditorWindow, HostResizesKeepTheLimitsAndTheRatio)
         expectWithinLimitsAndRatio (asked);
     }
 
-    editor.setBoundsConstrained ({0, 0, 930, 765});
+    editor.setBoundsConstrained ({ 0, 0, 930, 765 });
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 930, 765));
 }
 
@@ -119,7 +119,7 @@ TEST (EditorWindow, TheCornerGripResizesWithinTheLimits)
     ASSERT_NE (dynamic_cast<juce::ResizableCornerComponent*> (corner), nullptr);
     EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (602, 492, 18, 18));
 
-    const juce::Point<float> grip{9.0f, 9.0f};
+    const juce::Point<float> grip { 9.0f, 9.0f };
     corner->mouseDown (mouseAt (*corner, grip));
 
     corner->mouseDrag (mouseAt (*corner, grip + juce::Point<float> (2000.0f, 100.0f), grip));
@@ -176,10 +176,10 @@ TEST (EditorWindow, ClosingWhileAKeyIsHeldReleasesIt)
 
     auto editor = std::make_unique<TonvaleEditor> (processor);
     auto& keyboard = Access::keyboard (Access::content (*editor));
-    keyboard.mouseDown (mouseAt (keyboard, {210.0f, 50.0f}));
+    keyboard.mouseDown (mouseAt (keyboard, { 210.0f, 50.0f }));
     editor.reset();
 
-    const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}};
+    const std::vector<Note> expected { { true, 1, 61, 102 }, { false, 1, 61, 0 } };
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
 }
 

@@ -22,13 +22,13 @@ struct NaNCase
     float hostValue;
 };
 
-const NaNCase nanCases[]{
-    {"root", 0x7fc00001u, 11.0f},
-    {"root", 0x7fc00002u, 11.0f},
-    {"root", 0x7fc00004u, 0.0f},
-    {"octave", 0x7fc00001u, 3.0f},
-    {"octave", 0x7fc00002u, 3.0f},
-    {"octave", 0x7fc00004u, -3.0f},
+const NaNCase nanCases[] {
+    { "root", 0x7fc00001u, 11.0f },
+    { "root", 0x7fc00002u, 11.0f },
+    { "root", 0x7fc00004u, 0.0f },
+    { "octave", 0x7fc00001u, 3.0f },
+    { "octave", 0x7fc00002u, 3.0f },
+    { "octave", 0x7fc00004u, -3.0f },
 };
 
 std::string describe (const NaNCase& c)

@@ -17,15 +17,15 @@ constexpr int scaleMajor = 0;
 constexpr int scaleMajorPentatonic = 9;
 constexpr int scaleBlues = 11;
 
-const juce::Colour background{0xff0a0a0a};
-const juce::Colour heldBody{0xffa3b4be};
-const juce::Colour whitePlayable{0xffe8e8e8};
-const juce::Colour whiteSilent{0xff222222};
-const juce::Colour blackPlayable{0xff222222};
-const juce::Colour blackSilent{0xff111111};
-const juce::Colour blackOutline{0xff4d4d4d};
-const juce::Colour lightLabel{0xfff5f5f5};
-const juce::Colour darkLabel{0xff0a0a0a};
+const juce::Colour background { 0xff0a0a0a };
+const juce::Colour heldBody { 0xffa3b4be };
+const juce::Colour whitePlayable { 0xffe8e8e8 };
+const juce::Colour whiteSilent { 0xff222222 };
+const juce::Colour blackPlayable { 0xff222222 };
+const juce::Colour blackSilent { 0xff111111 };
+const juce::Colour blackOutline { 0xff4d4d4d };
+const juce::Colour lightLabel { 0xfff5f5f5 };
+const juce::Colour darkLabel { 0xff0a0a0a };
 
 struct KeyboardViewTest : ::testing::Test
 {
@@ -59,16 +59,16 @@ struct KeyboardViewTest : ::testing::Test
     void up (juce::Point<float> p) { view.mouseUp (mouseAt (view, p)); }
 
     TonvaleProcessor processor;
-    KeyboardView view{processor};
+    KeyboardView view { processor };
 };
 
-juce::Point<float> upperMiddle (juce::Rectangle<float> r) { return {r.getCentreX(), r.getY() + r.getHeight() * 0.25f}; }
+juce::Point<float> upperMiddle (juce::Rectangle<float> r) { return { r.getCentreX(), r.getY() + r.getHeight() * 0.25f }; }
 
 // Where a key's label band lies, kept two units inside the key's sides.
 juce::Rectangle<int> labelBand (const KeyboardView& view, int key)
 {
     auto r = view.keyBounds (key);
-    if (!KeyboardView::isBlackKey (key))
+    if (! KeyboardView::isBlackKey (key))
         r = r.reduced (1.0f, 0.0f);
     return juce::Rectangle<float>::leftTopRightBottom (r.getX() + 2.0f, r.getBottom() - 22.0f, r.getRight() - 2.0f, r.getBottom() - 4.0f)
         .getSmallestIntegerContainer()
@@ -89,7 +89,7 @@ juce::Image expectedBand (const KeyboardView& view, int key, const juce::String&
 {
     auto r = view.keyBounds (key);
     const bool black = KeyboardView::isBlackKey (key);
-    if (!black)
+    if (! black)
         r = r.reduced (1.0f, 0.0f);
 
     juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
@@ -143,18 +143,18 @@ TEST_F (KeyboardViewTest, KeyUnderAPoint)
         juce::Point<float> point;
         int key;
     } cases[] = {
-        {{210.0f, 50.0f}, 61}, // black key over white key 60
-        {{200.0f, 50.0f}, 60},
-        {{210.0f, 80.0f}, 60},  // below the black key
-        {{210.0f, 112.0f}, -1}, // label strip
-        {{563.99f, 50.0f}, 83},
-        {{564.0f, 50.0f}, -1},
-        {{0.0f, 0.0f}, 48},
-        {{0.0f, 110.0f}, -1},
-        {{-0.01f, 50.0f}, -1},
-        {{20.0f, -0.01f}, -1},
-        {{206.531433f, 65.99f}, 61}, // half-open: left and top edges belong to the key
-        {{206.531433f, 66.0f}, 60},
+        { { 210.0f, 50.0f }, 61 }, // black key over white key 60
+        { { 200.0f, 50.0f }, 60 },
+        { { 210.0f, 80.0f }, 60 }, // below the black key
+        { { 210.0f, 112.0f }, -1 }, // label strip
+        { { 563.99f, 50.0f }, 83 },
+        { { 564.0f, 50.0f }, -1 },
+        { { 0.0f, 0.0f }, 48 },
+        { { 0.0f, 110.0f }, -1 },
+        { { -0.01f, 50.0f }, -1 },
+        { { 20.0f, -0.01f }, -1 },
+        { { 206.531433f, 65.99f }, 61 }, // half-open: left and top edges belong to the key
+        { { 206.531433f, 66.0f }, 60 },
     };
 
     for (const auto& c : cases)
@@ -172,7 +172,7 @@ TEST_F (KeyboardViewTest, NoKeysWhenTheViewIsNoHigherThanTheLabelStrip)
     view.setSize (564, 18);
     for (float x = 0.0f; x < 564.0f; x += 7.0f)
         for (float y = -1.0f; y < 19.0f; y += 1.0f)
-            ASSERT_EQ (view.keyAt ({x, y}), -1);
+            ASSERT_EQ (view.keyAt ({ x, y }), -1);
 }
 
 TEST (KeyboardViewStatic, BlackKeysByPitchClassAlsoBelowZero)
@@ -188,7 +188,7 @@ TEST (KeyboardViewStatic, BlackKeysByPitchClassAlsoBelowZero)
 //==============================================================================
 TEST_F (KeyboardViewTest, PressDragAndReleasePlayOneKeyAtATimeOnChannelOne)
 {
-    const juce::Point<float> on61{210.0f, 50.0f};
+    const juce::Point<float> on61 { 210.0f, 50.0f };
     const juce::Point<float> on62 = upperMiddle (view.keyBounds (62)).translated (0.0f, 70.0f);
 
     down (on61);
@@ -197,7 +197,7 @@ TEST_F (KeyboardViewTest, PressDragAndReleasePlayOneKeyAtATimeOnChannelOne)
     drag (on62.translated (-2.0f, 1.0f));
     up (on62);
 
-    const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}, {true, 1, 62, 102}, {false, 1, 62, 0}};
+    const std::vector<Note> expected { { true, 1, 61, 102 }, { false, 1, 61, 0 }, { true, 1, 62, 102 }, { false, 1, 62, 0 } };
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
 }
 
@@ -205,49 +205,49 @@ TEST_F (KeyboardViewTest, TheProcessorMapsAClickedKeyLikeAHostKey)
 {
     setParameters (0, scaleMajor, allKeys, 0);
 
-    down ({210.0f, 50.0f}); // key 61: the second degree of C major, note 62
-    const std::vector<Note> pressed{{true, 1, 62, 102}};
+    down ({ 210.0f, 50.0f }); // key 61: the second degree of C major, note 62
+    const std::vector<Note> pressed { { true, 1, 62, 102 } };
     EXPECT_EQ (notesOf (runBlock (processor)), pressed);
     EXPECT_TRUE (processor.keyboardState.isNoteOn (1, 61));
 
-    up ({210.0f, 50.0f});
-    const std::vector<Note> released{{false, 1, 62, 0}};
+    up ({ 210.0f, 50.0f });
+    const std::vector<Note> released { { false, 1, 62, 0 } };
     EXPECT_EQ (notesOf (runBlock (processor)), released);
 }
 
 TEST_F (KeyboardViewTest, PressesThatHitNoKeyAndRepeatedReleasesSendNothing)
 {
-    down ({210.0f, 112.0f}); // label strip
-    drag ({300.0f, 120.0f});
-    up ({300.0f, 120.0f});
+    down ({ 210.0f, 112.0f }); // label strip
+    drag ({ 300.0f, 120.0f });
+    up ({ 300.0f, 120.0f });
     EXPECT_TRUE (takeQueuedInput (processor).empty());
 
-    down ({200.0f, 50.0f});
-    up ({200.0f, 50.0f});
-    up ({200.0f, 50.0f});
-    const std::vector<Note> once{{true, 1, 60, 102}, {false, 1, 60, 0}};
+    down ({ 200.0f, 50.0f });
+    up ({ 200.0f, 50.0f });
+    up ({ 200.0f, 50.0f });
+    const std::vector<Note> once { { true, 1, 60, 102 }, { false, 1, 60, 0 } };
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), once);
 }
 
 TEST_F (KeyboardViewTest, DraggingOffTheKeysReleasesAndDraggingBackPressesAgain)
 {
-    down ({200.0f, 50.0f});
-    drag ({200.0f, 140.0f}); // below the view
-    drag ({600.0f, 50.0f});  // right of the view
-    drag ({200.0f, 50.0f});
-    up ({200.0f, 50.0f});
+    down ({ 200.0f, 50.0f });
+    drag ({ 200.0f, 140.0f }); // below the view
+    drag ({ 600.0f, 50.0f }); // right of the view
+    drag ({ 200.0f, 50.0f });
+    up ({ 200.0f, 50.0f });
 
-    const std::vector<Note> expected{{true, 1, 60, 102}, {false, 1, 60, 0}, {true, 1, 60, 102}, {false, 1, 60, 0}};
+    const std::vector<Note> expected { { true, 1, 60, 102 }, { false, 1, 60, 0 }, { true, 1, 60, 102 }, { false, 1, 60, 0 } };
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
 }
 
 TEST_F (KeyboardViewTest, AKeyEndedElsewhereIsReleasedWithoutAMessage)
 {
-    down ({200.0f, 50.0f});
+    down ({ 200.0f, 50.0f });
     EXPECT_EQ (takeQueuedInput (processor).size(), 1u);
 
     processor.keyboardState.reset(); // as prepareToPlay does
-    up ({200.0f, 50.0f});
+    up ({ 200.0f, 50.0f });
     EXPECT_TRUE (takeQueuedInput (processor).empty());
 }
 
@@ -258,10 +258,10 @@ TEST (KeyboardViewLifetime, DestroyingTheViewReleasesTheHeldKey)
 
     auto view = std::make_unique<KeyboardView> (processor);
     view->setBounds (0, 0, 564, 128);
-    view->mouseDown (mouseAt (*view, {210.0f, 50.0f}));
+    view->mouseDown (mouseAt (*view, { 210.0f, 50.0f }));
     view.reset();
 
-    const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}};
+    const std::vector<Note> expected { { true, 1, 61, 102 }, { false, 1, 61, 0 } };
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
     EXPECT_FALSE (processor.keyboardState.isNoteOnForChannels (0xffff, 61));
 }
@@ -269,9 +269,9 @@ TEST (KeyboardViewLifetime, DestroyingTheViewReleasesTheHeldKey)
 TEST_F (KeyboardViewTest, RealMouseInputThroughTheWindowPlaysTheKeys)
 {
     TestDesktop desktop (view);
-    desktop.peer().click ({210.0f, 50.0f}, juce::Point<float> (230.0f, 50.0f)); // key 61, dragged to 62
+    desktop.peer().click ({ 210.0f, 50.0f }, juce::Point<float> (230.0f, 50.0f)); // key 61, dragged to 62
 
-    const std::vector<Note> expected{{true, 1, 61, 102}, {false, 1, 61, 0}, {true, 1, 62, 102}, {false, 1, 62, 0}};
+    const std::vector<Note> expected { { true, 1, 61, 102 }, { false, 1, 61, 0 }, { true, 1, 62, 102 }, { false, 1, 62, 0 } };
     EXPECT_EQ (notesOf (takeQueuedInput (processor)), expected);
 }
 
@@ -309,7 +309,7 @@ TEST_F (KeyboardViewTest, WhiteKeysWithSevenNoteScalesPlayEveryWhiteKey)
             {
                 setParameters (root, scaleIndex, whiteKeys, octave);
                 for (int key = 48; key <= 83; ++key)
-                    ASSERT_EQ (stepOf (key).has_value(), !KeyboardView::isBlackKey (key)) << key;
+                    ASSERT_EQ (stepOf (key).has_value(), ! KeyboardView::isBlackKey (key)) << key;
             }
     }
 }
@@ -335,7 +335,7 @@ TEST_F (KeyboardViewTest, LabelsOfTheScaleNotes)
     for (int key = 48; key <= 83; ++key)
         if (stepOf (key) == 0)
             roots.push_back (key);
-    EXPECT_EQ (roots, (std::vector<int>{50, 60, 71, 81}));
+    EXPECT_EQ (roots, (std::vector<int> { 50, 60, 71, 81 }));
 }
 
 TEST_F (KeyboardViewTest, KeysPastTheMidiRangeAreSilent)
@@ -352,7 +352,7 @@ TEST_F (KeyboardViewTest, KeysPastTheMidiRangeAreSilent)
     EXPECT_EQ (mapNote (49, 7, processor.getScale(), allKeys, -3), 0);
 
     setParameters (6, scaleMajorPentatonic, whiteKeys, 3); // F#
-    for (const int key : {79, 81, 83})
+    for (const int key : { 79, 81, 83 })
         EXPECT_FALSE (stepOf (key).has_value()) << key;
     EXPECT_TRUE (stepOf (77).has_value());
 }
@@ -397,7 +397,7 @@ TEST_F (KeyboardViewTest, OctaveLabelsUnderTheCs)
 {
     const auto image = render (view);
 
-    for (const int key : {48, 60, 72})
+    for (const int key : { 48, 60, 72 })
     {
         const auto b = view.keyBounds (key);
         juce::Image expected (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
@@ -460,14 +460,14 @@ TEST_F (KeyboardViewTest, APressShowsAtTheNextFrameNotAtTheClick)
     TestDesktop desktop (view);
     auto& peer = desktop.peer();
 
-    down ({200.0f, 50.0f});
+    down ({ 200.0f, 50.0f });
     EXPECT_TRUE (peer.repaints.empty());
 
     peer.frame();
     ASSERT_EQ (peer.repaints.size(), 1u);
     EXPECT_EQ (render (view).getPixelAt (200, 80), heldBody);
 
-    up ({200.0f, 50.0f});
+    up ({ 200.0f, 50.0f });
     peer.repaints.clear();
     peer.frame();
     EXPECT_EQ (peer.repaints.size(), 1u);
@@ -476,13 +476,13 @@ TEST_F (KeyboardViewTest, APressShowsAtTheNextFrameNotAtTheClick)
 TEST_F (KeyboardViewTest, AHeldKeyThatPlaysNothingIsHighlightedWithoutALabel)
 {
     setParameters (0, scaleMajor, blackKeys, 0);
-    down ({200.0f, 80.0f}); // key 60, silent on the black keys
+    down ({ 200.0f, 80.0f }); // key 60, silent on the black keys
 
     const auto image = render (view);
     EXPECT_EQ (image.getPixelAt (200, 40), heldBody);
     EXPECT_TRUE (bandIsPlain (image, labelBand (view, 60), heldBody));
 
-    down ({210.0f, 30.0f}); // key 61: held and playable, a dark label and no outline
+    down ({ 210.0f, 30.0f }); // key 61: held and playable, a dark label and no outline
     const auto black = render (view);
     EXPECT_EQ (black.getPixelAt (214, 0), heldBody);
     EXPECT_TRUE (samePixels (black, expectedBand (view, 61, "C", true, heldBody, darkLabel), labelBand (view, 61)));

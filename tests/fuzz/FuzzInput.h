@@ -13,7 +13,11 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 class FuzzInput final
 {
 public:
-    FuzzInput (const std::uint8_t* d, std::size_t n) : data (d), size (n) {}
+    FuzzInput (const std::uint8_t* d, std::size_t n)
+        : data (d),
+          size (n)
+    {
+    }
 
     bool isExhausted() const { return position >= size; }
 

@@ -169,8 +169,7 @@ bool useOnScreenKeyboard (FuzzInput& in, TonvaleProcessor& processor, ReferenceE
     return juce::Time::getMillisecondCounter() == before;
 }
 
-void runBlock (FuzzInput& in, TonvaleProcessor& processor, ReferenceEngine& reference, juce::MidiBuffer& midi,
-               SoundingNotes& sounding, bool stampsMayDiffer)
+void runBlock (FuzzInput& in, TonvaleProcessor& processor, ReferenceEngine& reference, juce::MidiBuffer& midi, SoundingNotes& sounding, bool stampsMayDiffer)
 {
     // A block of no samples puts every queued note at position 0, whatever its stamp.
     int numSamples = in.below (4) == 0 ? 0 : 1 + in.below (256);
@@ -240,7 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         switch (in.below (16))
         {
-            case 0: changeParameter (in, processor); break;
+            case 0:
+                changeParameter (in, processor);
+                break;
             case 1:
                 if (! useOnScreenKeyboard (in, processor, reference))
                     stampsMayDiffer = true;
@@ -256,8 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 midi.clear();
                 sounding.forgetAll();
                 break;
-            case 15: addEvent (in, midi, blockSize, true); break;
-            default: addEvent (in, midi, blockSize, false); break;
+            case 15:
+                addEvent (in, midi, blockSize, true);
+                break;
+            default:
+                addEvent (in, midi, blockSize, false);
+                break;
         }
     }
 

@@ -31,7 +31,8 @@ void requireSameState (TonvaleProcessor& a, TonvaleProcessor& b, const char* chu
 
     for (int i = 0; i < a.getParameters().size(); ++i)
         fuzzRequire (a.getParameters()[i]->getValue() == b.getParameters()[i]->getValue(),
-                     "restoring the saved chunk gives another normalised value:", chunks);
+                     "restoring the saved chunk gives another normalised value:",
+                     chunks);
 }
 
 void requireValuesInRange (TonvaleProcessor& p)

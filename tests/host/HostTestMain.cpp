@@ -1,16 +1,16 @@
 #include "HostedPlugin.h"
 
 #if JUCE_LINUX
- #include "HostDisplay.h"
+#include "HostDisplay.h"
 #endif
 
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     HostDisplay::prepare();
-   #endif
+#endif
 
     testing::InitGoogleTest (&argc, argv);
     HostedPlugin::takeBundlePathFrom (argc, argv);

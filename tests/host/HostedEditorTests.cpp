@@ -37,7 +37,7 @@ int storedEditorWidth (juce::AudioPluginInstance& instance)
         return -1;
 
     juce::MemoryBlock chunk;
-    if (!chunk.fromBase64Encoding (component->getAllSubText()))
+    if (! chunk.fromBase64Encoding (component->getAllSubText()))
         return -1;
 
     const auto pluginState = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
@@ -67,7 +67,7 @@ void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::Aud
 
 TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
 {
-    if (!canShowWindows())
+    if (! canShowWindows())
         GTEST_SKIP() << "no display to put the plug-in's window on";
 
     ASSERT_EQ (storedEditorWidth (*plugin), 0) << "a fresh instance has no width stored";
@@ -84,7 +84,7 @@ TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
     EXPECT_EQ (storedEditorWidth (*plugin), 930);
 
     // Sizes the plug-in cannot take are brought back within its limits and ratio.
-    const juce::Point<int> requests[] = {{2000, 500}, {300, 300}, {3000, 3000}, {500, 1000}};
+    const juce::Point<int> requests[] = { { 2000, 500 }, { 300, 300 }, { 3000, 3000 }, { 500, 1000 } };
     for (const auto request : requests)
     {
         editor->setSize (request.x, request.y);
@@ -110,7 +110,7 @@ TEST_F (HostedPluginTest, EditorOpensResizesAndReopensAtTheStoredWidth)
 
 TEST_F (HostedPluginTest, AWidthRestoredFromAProjectSizesTheEditor)
 {
-    if (!canShowWindows())
+    if (! canShowWindows())
         GTEST_SKIP() << "no display to put the plug-in's window on";
 
     auto editor = openEditor (*plugin);

@@ -42,13 +42,13 @@ juce::File HostedPlugin::bundle()
 juce::File HostedPlugin::moduleBinary()
 {
     const auto contents = bundle().getChildFile ("Contents");
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return contents.getChildFile ("x86_64-win").getChildFile (bundle().getFileName());
-   #elif JUCE_LINUX
+#elif JUCE_LINUX
     return contents.getChildFile ("x86_64-linux").getChildFile (bundle().getFileNameWithoutExtension() + ".so");
-   #else
+#else
     return {};
-   #endif
+#endif
 }
 
 const juce::PluginDescription& HostedPlugin::description()
@@ -58,11 +58,11 @@ const juce::PluginDescription& HostedPlugin::description()
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
         // JUCE 7.0.5's VST3 host on Windows opens the module file itself, not the bundle.
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         const auto location = moduleBinary();
-       #else
+#else
         const auto location = bundle();
-       #endif
+#endif
         format.findAllTypesForFile (types, location.getFullPathName());
         return types.isEmpty() ? juce::PluginDescription() : *types.getFirst();
     }();

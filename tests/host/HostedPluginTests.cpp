@@ -122,7 +122,7 @@ TEST (HostedPlugin, FactoryDeclaresComponentAndController)
 
     juce::DynamicLibrary module;
     ASSERT_TRUE (module.open (binary.getFullPathName()));
-    using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+    using GetFactory = Steinberg::IPluginFactory*(PLUGIN_API*) ();
     auto getFactory = reinterpret_cast<GetFactory> (module.getFunction ("GetPluginFactory"));
     ASSERT_NE (getFactory, nullptr);
 
@@ -292,9 +292,9 @@ TEST_F (HostedPluginTest, BypassPassesNotesUnmappedAndStaysSilent)
 TEST_F (HostedPluginTest, StateSavedThroughTheHostRestoresInAFreshInstance)
 {
     auto& parameters = plugin->getParameters();
-    setPlain (*parameters[0], 3, 0, 11);  // Eb
-    setPlain (*parameters[1], 0, 0, 13);  // Major
-    setPlain (*parameters[2], 2, 0, 2);   // All keys
+    setPlain (*parameters[0], 3, 0, 11); // Eb
+    setPlain (*parameters[1], 0, 0, 13); // Major
+    setPlain (*parameters[2], 2, 0, 2); // All keys
     setPlain (*parameters[3], -1, -3, 3);
     process ({}); // delivers the changes to the processor
 
@@ -331,8 +331,12 @@ TEST_F (HostedPluginTest, ANaNFromTheHostPlaysALegalNoteAndSavesIt)
         std::uint32_t bits;
         int noteForKey60;
     } cases[] {
-        { 0, 0x7fc00001u, 59 }, { 0, 0x7fc00002u, 59 }, { 0, 0x7fc00004u, 60 },
-        { 3, 0x7fc00001u, 96 }, { 3, 0x7fc00002u, 96 }, { 3, 0x7fc00004u, 24 },
+        { 0, 0x7fc00001u, 59 },
+        { 0, 0x7fc00002u, 59 },
+        { 0, 0x7fc00004u, 60 },
+        { 3, 0x7fc00001u, 96 },
+        { 3, 0x7fc00002u, 96 },
+        { 3, 0x7fc00004u, 24 },
     };
 
     for (const auto& c : cases)

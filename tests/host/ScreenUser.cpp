@@ -4,8 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-ScreenUser::ScreenUser() :
-    display (XOpenDisplay (nullptr))
+ScreenUser::ScreenUser()
+    : display (XOpenDisplay (nullptr))
 {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     hasXTest = display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
@@ -37,7 +37,7 @@ std::optional<ScreenUser::Point> ScreenUser::screenOrigin (unsigned long window)
 
     int x = 0, y = 0;
     Window child = 0;
-    if (!XTranslateCoordinates (display, (Window) window, RootWindow (display, 0), 0, 0, &x, &y, &child))
+    if (! XTranslateCoordinates (display, (Window) window, RootWindow (display, 0), 0, 0, &x, &y, &child))
         return std::nullopt;
 
     return Point { x, y };

@@ -127,7 +127,7 @@ class SharedDisplayEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!HostDisplay::available())
+        if (! HostDisplay::available())
             GTEST_SKIP() << "no display to put the plug-in's windows on";
 
         ASSERT_TRUE (user.isAvailable()) << "the display has no XTest extension";
@@ -187,7 +187,7 @@ protected:
         auto* peer = t.editor->getPeer();
         const auto origin = peer != nullptr ? user.screenOrigin ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle())
                                             : std::nullopt;
-        if (!origin.has_value())
+        if (! origin.has_value())
         {
             ADD_FAILURE() << "the window of " << t.name << " is not on the screen";
             return {};
@@ -201,7 +201,7 @@ protected:
         second; returns the colour shown last. */
     std::uint32_t waitForColour (ScreenUser::Point point, std::uint32_t expected)
     {
-        for (int waited = 0; waited < 1000 && !sameColour (user.colourAt (point), expected); waited += 10)
+        for (int waited = 0; waited < 1000 && ! sameColour (user.colourAt (point), expected); waited += 10)
             pumpMessages (10);
         return user.colourAt (point);
     }

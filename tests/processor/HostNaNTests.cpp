@@ -28,14 +28,18 @@ struct NaNCase
 
 // Key 60 is degree 0: 60 + the root's offset (root - 12 above 6) + 12 x octave.
 const NaNCase nanCases[] {
-    { "root", 0x7fc00001u, 11, 59 },   { "root", 0x7fc00002u, 11, 59 },  { "root", 0x7fc00004u, 0, 60 },
-    { "octave", 0x7fc00001u, 3, 96 },  { "octave", 0x7fc00002u, 3, 96 }, { "octave", 0x7fc00004u, -3, 24 },
+    { "root", 0x7fc00001u, 11, 59 },
+    { "root", 0x7fc00002u, 11, 59 },
+    { "root", 0x7fc00004u, 0, 60 },
+    { "octave", 0x7fc00001u, 3, 96 },
+    { "octave", 0x7fc00002u, 3, 96 },
+    { "octave", 0x7fc00004u, -3, 24 },
 };
 
 enum class Delivery
 {
     notifyingListeners, // the wrapper's path: setValueNotifyingHost
-    valueOnly           // setValue alone: no listener hears of it
+    valueOnly // setValue alone: no listener hears of it
 };
 
 void deliverNaN (juce::RangedAudioParameter& parameter, std::uint32_t bits, Delivery how)

@@ -14,7 +14,10 @@ using Bytes = std::vector<std::uint8_t>;
 class RandomMidi final
 {
 public:
-    explicit RandomMidi (std::uint32_t seed) : random (seed) {}
+    explicit RandomMidi (std::uint32_t seed)
+        : random (seed)
+    {
+    }
 
     int pick (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (random); }
     bool oneIn (int n) { return pick (1, n) == 1; }
@@ -25,8 +28,10 @@ public:
     {
         const auto ch = (std::uint8_t) (oneIn (10) ? pick (0, 15) : pick (0, 2));
         const auto key = (std::uint8_t) (oneIn (20) ? pick (0, 127) : pick (36, 96));
-        const auto any = [this] { return (std::uint8_t) pick (0, 255); };
-        const auto low = [this] { return (std::uint8_t) pick (0, 127); };
+        const auto any = [this]
+        { return (std::uint8_t) pick (0, 255); };
+        const auto low = [this]
+        { return (std::uint8_t) pick (0, 127); };
 
         const int kind = pick (0, 99);
 
@@ -72,22 +77,25 @@ public:
                 m.push_back (low());
             switch (pick (0, 3))
             {
-                case 0: break;
-                case 1: m.insert (m.begin() + 2, 0xf7); break;
-                default: m.push_back (0xf7); break;
+                case 0:
+                    break;
+                case 1:
+                    m.insert (m.begin() + 2, 0xf7);
+                    break;
+                default:
+                    m.push_back (0xf7);
+                    break;
             }
             return m;
         }
         if (kind < 85) // real-time and system common messages
         {
-            static const Bytes system[] { { 0xf8 }, { 0xfa }, { 0xfb }, { 0xfc }, { 0xfe }, { 0xf6 }, { 0xf4 }, { 0xf9 },
-                                          { 0xf1, 0x35 }, { 0xf2, 0x10, 0x20 }, { 0xf3, 0x05 }, { 0xf7 } };
+            static const Bytes system[] { { 0xf8 }, { 0xfa }, { 0xfb }, { 0xfc }, { 0xfe }, { 0xf6 }, { 0xf4 }, { 0xf9 }, { 0xf1, 0x35 }, { 0xf2, 0x10, 0x20 }, { 0xf3, 0x05 }, { 0xf7 } };
             return system[(size_t) pick (0, (int) std::size (system) - 1)];
         }
         if (kind < 88) // meta events, as JUCE stores them, some broken
         {
-            static const Bytes meta[] { { 0xff, 0x2f, 0x00 }, { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }, { 0xff },
-                                        { 0xff, 0x01, 0x85 }, { 0xff, 0x01, 0x81, 0x00, 0x41 }, { 0xff, 0x06, 0x09, 0x41 } };
+            static const Bytes meta[] { { 0xff, 0x2f, 0x00 }, { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }, { 0xff }, { 0xff, 0x01, 0x85 }, { 0xff, 0x01, 0x81, 0x00, 0x41 }, { 0xff, 0x06, 0x09, 0x41 } };
             return meta[(size_t) pick (0, (int) std::size (meta) - 1)];
         }
         if (kind < 92) // a channel message cut short
@@ -155,10 +163,18 @@ TEST (MidiEngineComparison, MatchesTheStraightforwardEngineBlockByBlock)
         {
             switch (r.pick (0, 3))
             {
-                case 0: *processor.rootParam = r.pick (0, 11); break;
-                case 1: *processor.scaleParam = r.pick (0, 13); break;
-                case 2: *processor.layoutParam = r.pick (0, 2); break;
-                default: *processor.octaveParam = r.pick (-3, 3); break;
+                case 0:
+                    *processor.rootParam = r.pick (0, 11);
+                    break;
+                case 1:
+                    *processor.scaleParam = r.pick (0, 13);
+                    break;
+                case 2:
+                    *processor.layoutParam = r.pick (0, 2);
+                    break;
+                default:
+                    *processor.octaveParam = r.pick (-3, 3);
+                    break;
             }
         }
 
@@ -166,8 +182,7 @@ TEST (MidiEngineComparison, MatchesTheStraightforwardEngineBlockByBlock)
         {
             for (int i = r.pick (1, 3); i > 0; --i)
             {
-                if (! queueOnBoth (r.oneIn (2), r.oneIn (8) ? r.pick (0, 127) : r.pick (48, 83),
-                                   processor.keyboardState, reference.keyboardState))
+                if (! queueOnBoth (r.oneIn (2), r.oneIn (8) ? r.pick (0, 127) : r.pick (48, 83), processor.keyboardState, reference.keyboardState))
                     stampsDiffer = true;
 
                 if (r.oneIn (3))
@@ -184,11 +199,13 @@ TEST (MidiEngineComparison, MatchesTheStraightforwardEngineBlockByBlock)
 
         // A block of 0 or 1 samples puts every queued note at position 0, whatever its stamp.
         static constexpr int oddSizes[] { 0, 1, 2, 37, 1024 };
-        const int numSamples = stampsDiffer ? 0 : r.oneIn (8) ? oddSizes[r.pick (0, 4)] : 512;
+        const int numSamples = stampsDiffer ? 0 : r.oneIn (8) ? oddSizes[r.pick (0, 4)]
+                                                              : 512;
         stampsDiffer = false;
 
         std::vector<Event> in;
-        const int count = r.oneIn (60) ? r.pick (100, 400) : r.oneIn (4) ? r.pick (0, 3) : r.pick (4, 40);
+        const int count = r.oneIn (60) ? r.pick (100, 400) : r.oneIn (4) ? r.pick (0, 3)
+                                                                         : r.pick (4, 40);
         for (int i = 0; i < count; ++i)
         {
             int position = r.pick (0, std::max (0, numSamples - 1));

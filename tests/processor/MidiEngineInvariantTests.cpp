@@ -55,7 +55,8 @@ struct OutputLedger
 TEST_F (EngineTest, RandomStreamKeepsTheNoteMemoryConsistent)
 {
     std::mt19937 random (20240611u);
-    auto pick = [&random] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (random); };
+    auto pick = [&random] (int lo, int hi)
+    { return std::uniform_int_distribution<int> (lo, hi) (random); };
 
     OutputLedger ledger;
 
@@ -81,10 +82,18 @@ TEST_F (EngineTest, RandomStreamKeepsTheNoteMemoryConsistent)
         {
             switch (pick (0, 3))
             {
-                case 0: *processor.rootParam = pick (0, 11); break;
-                case 1: *processor.scaleParam = pick (0, 13); break;
-                case 2: *processor.layoutParam = pick (0, 2); break;
-                default: *processor.octaveParam = pick (-3, 3); break;
+                case 0:
+                    *processor.rootParam = pick (0, 11);
+                    break;
+                case 1:
+                    *processor.scaleParam = pick (0, 13);
+                    break;
+                case 2:
+                    *processor.layoutParam = pick (0, 2);
+                    break;
+                default:
+                    *processor.octaveParam = pick (-3, 3);
+                    break;
             }
         }
 

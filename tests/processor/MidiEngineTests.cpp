@@ -21,7 +21,8 @@ TEST_F (EngineTest, WorkedSequence)
     const Step steps[] {
         { "press 64", nullptr, { noteOn (1, 64, 100, 10) }, { { 10, { 0x90, 0x3f, 0x64 } } } },
         { "press 76 after octave -1, release 64 then 76",
-          [] (TonvaleProcessor& p) { *p.octaveParam = -1; },
+          [] (TonvaleProcessor& p)
+          { *p.octaveParam = -1; },
           { noteOn (1, 76, 90, 200), noteOff (1, 64, 40, 300), noteOff (1, 76, 50, 400) },
           { { 200, { 0x80, 0x3f, 0x00 } }, { 200, { 0x90, 0x3f, 0x5a } }, { 400, { 0x80, 0x3f, 0x32 } } } },
         { "next block: press 60, all notes off, release 60",
@@ -55,7 +56,10 @@ TEST_F (EngineTest, SecondPressOfAHeldKeyRetriggersItsNote)
 
 TEST_F (EngineTest, KeysSoundingOneNoteShareItUntilTheLastRelease)
 {
-    struct Case { int firstRelease, lastRelease; };
+    struct Case
+    {
+        int firstRelease, lastRelease;
+    };
 
     for (const auto c : { Case { 64, 76 }, Case { 76, 64 } })
     {
@@ -135,10 +139,14 @@ TEST_F (EngineTest, ReleaseEndsTheNoteStoredAtThePress)
     };
 
     const Case cases[] {
-        { "root", [] (TonvaleProcessor& p) { *p.rootParam = 5; } },
-        { "scale", [] (TonvaleProcessor& p) { *p.scaleParam = 0; } },
-        { "layout", [] (TonvaleProcessor& p) { *p.layoutParam = 2; } },
-        { "octave", [] (TonvaleProcessor& p) { *p.octaveParam = 3; } },
+        { "root", [] (TonvaleProcessor& p)
+          { *p.rootParam = 5; } },
+        { "scale", [] (TonvaleProcessor& p)
+          { *p.scaleParam = 0; } },
+        { "layout", [] (TonvaleProcessor& p)
+          { *p.layoutParam = 2; } },
+        { "octave", [] (TonvaleProcessor& p)
+          { *p.octaveParam = 3; } },
         { "all four", [] (TonvaleProcessor& p)
           {
               *p.rootParam = 11;
@@ -173,8 +181,7 @@ TEST_F (EngineTest, KeysThatPlayNothingAreDroppedWithTheirReleaseAndAftertouch)
 {
     // 61 is a black key under the white-keys layout; 127 would sound above note 127 three octaves up.
     *processor.octaveParam = 3;
-    EXPECT_EQ (process ({ noteOn (1, 61, 100, 0), noteOn (1, 127, 100, 1), polyAftertouch (1, 61, 50, 2),
-                          polyAftertouch (1, 127, 50, 3), noteOff (1, 61, 0, 4), noteOff (1, 127, 0, 5) }),
+    EXPECT_EQ (process ({ noteOn (1, 61, 100, 0), noteOn (1, 127, 100, 1), polyAftertouch (1, 61, 50, 2), polyAftertouch (1, 127, 50, 3), noteOff (1, 61, 0, 4), noteOff (1, 127, 0, 5) }),
                std::vector<Event> {});
     EXPECT_TRUE (memoryIsEmpty());
 
@@ -234,9 +241,9 @@ TEST_F (EngineTest, PolyAftertouchFollowsTheHeldKeysNote)
     process ({ noteOn (4, 64, 100, 0) });
 
     EXPECT_EQ (process ({ polyAftertouch (4, 64, 77, 30),
-                          polyAftertouch (4, 62, 10, 31),  // never pressed
-                          polyAftertouch (4, 61, 10, 32),  // plays nothing
-                          polyAftertouch (5, 64, 10, 33),  // another channel
+                          polyAftertouch (4, 62, 10, 31), // never pressed
+                          polyAftertouch (4, 61, 10, 32), // plays nothing
+                          polyAftertouch (5, 64, 10, 33), // another channel
                           polyAftertouch (4, 64, 200, 34) }), // pressure keeps seven bits
                (std::vector<Event> { polyAftertouch (4, 63, 77, 30), polyAftertouch (4, 63, 200 & 0x7f, 34) }));
 
@@ -249,18 +256,18 @@ TEST_F (EngineTest, OtherMessagesPassThroughByteForByteInOrder)
     const std::vector<std::uint8_t> sysex { 0xf0, 0x7e, 0x7f, 0x09, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xf7 };
 
     const std::vector<Event> in {
-        { 0, { 0xe0, 0x00, 0x40 } },       // pitch bend
-        { 0, { 0xc3, 0x05 } },             // program change
+        { 0, { 0xe0, 0x00, 0x40 } }, // pitch bend
+        { 0, { 0xc3, 0x05 } }, // program change
         noteOn (1, 64, 100, 3),
-        { 3, { 0xd0, 0x40 } },             // channel pressure
+        { 3, { 0xd0, 0x40 } }, // channel pressure
         controller (1, 7, 100, 3),
         { 10, sysex },
-        { 10, { 0xf8 } },                  // clock
-        { 100, { 0xf2, 0x10, 0x20 } },     // song position
+        { 10, { 0xf8 } }, // clock
+        { 100, { 0xf2, 0x10, 0x20 } }, // song position
         controller (16, 121, 0, 200),
-        { 200, { 0xff, 0x2f, 0x00 } },     // meta event, as JUCE stores it
+        { 200, { 0xff, 0x2f, 0x00 } }, // meta event, as JUCE stores it
         noteOff (1, 64, 0, 511),
-        { 511, { 0xfe } },                 // active sensing
+        { 511, { 0xfe } }, // active sensing
     };
 
     auto expected = in;
@@ -277,9 +284,14 @@ TEST_F (EngineTest, NoteMessagesThatNameNoKeyAreDropped)
     // Key bytes of 128 and above (192 would alias key 64 if masked), and messages too short
     // to carry a key and velocity.
     const std::vector<Event> odd {
-        { 1, { 0x80, 0xc0, 0x40 } }, { 2, { 0x90, 0xc0, 0x40 } }, { 3, { 0xa0, 0xc0, 0x10 } },
-        { 4, { 0x90, 0x80, 0x00 } }, { 5, { 0x90, 0x40 } },       { 6, { 0x80, 0x40 } },
-        { 7, { 0xa0, 0x40 } },       { 8, { 0x90 } },
+        { 1, { 0x80, 0xc0, 0x40 } },
+        { 2, { 0x90, 0xc0, 0x40 } },
+        { 3, { 0xa0, 0xc0, 0x10 } },
+        { 4, { 0x90, 0x80, 0x00 } },
+        { 5, { 0x90, 0x40 } },
+        { 6, { 0x80, 0x40 } },
+        { 7, { 0xa0, 0x40 } },
+        { 8, { 0x90 } },
     };
 
     // Passed on, they would hand the host a note outside 0 to 127 or a cut-off message.
@@ -356,16 +368,18 @@ TEST_F (EngineTest, QueuedNotesAreSpreadOverTheBlockByTheirTimeStamps)
     {
         keys.reset();
         const auto t0 = juce::Time::getMillisecondCounter() + 5;
-        exact = queueAtStamp (t0, [&] { keys.noteOn (1, 60, 0.8f); })
-                && queueAtStamp (t0 + 100, [&] { keys.noteOn (1, 62, 0.8f); })
-                && queueAtStamp (t0 + 300, [&] { keys.noteOff (1, 60, 0.0f); });
+        exact = queueAtStamp (t0, [&]
+                              { keys.noteOn (1, 60, 0.8f); })
+                && queueAtStamp (t0 + 100, [&]
+                                 { keys.noteOn (1, 62, 0.8f); })
+                && queueAtStamp (t0 + 300, [&]
+                                 { keys.noteOff (1, 60, 0.0f); });
     }
     ASSERT_TRUE (exact) << "could not queue the notes at known milliseconds";
 
     // Stamps 0, 100 and 300 ms after the first over 512 samples: 512 / 301 samples per ms.
     EXPECT_EQ (process ({ controller (1, 1, 0, 170), controller (1, 1, 1, 510) }),
-               (std::vector<Event> { noteOn (1, 60, 102, 0), controller (1, 1, 0, 170), noteOn (1, 62, 102, 170),
-                                     controller (1, 1, 1, 510), noteOff (1, 60, 0, 510) }));
+               (std::vector<Event> { noteOn (1, 60, 102, 0), controller (1, 1, 0, 170), noteOn (1, 62, 102, 170), controller (1, 1, 1, 510), noteOff (1, 60, 0, 510) }));
 }
 
 TEST_F (EngineTest, ZeroSampleBlockStillMapsAndMergesAtPositionZero)

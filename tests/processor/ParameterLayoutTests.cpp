@@ -126,8 +126,7 @@ TEST (ParameterLayout, TypedOctaveText)
         int value;
     };
 
-    for (const auto c : { Case { "+2", 2 }, Case { " 2", 2 }, Case { "-1", -1 }, Case { "9", 3 }, Case { "-9", -3 },
-                          Case { "x", 0 }, Case { "", 0 }, Case { "+3", 3 }, Case { "1x", 1 } })
+    for (const auto c : { Case { "+2", 2 }, Case { " 2", 2 }, Case { "-1", -1 }, Case { "9", 3 }, Case { "-9", -3 }, Case { "x", 0 }, Case { "", 0 }, Case { "+3", 3 }, Case { "1x", 1 } })
     {
         EXPECT_EQ (juce::roundToInt (octave.convertFrom0to1 (asHostSeesIt.getValueForText (c.text))), c.value) << "\"" << c.text << "\"";
     }

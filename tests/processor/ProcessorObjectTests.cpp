@@ -48,11 +48,7 @@ TEST_F (EngineTest, AccessorsRoundHalfToEvenAndGuardTheTables)
 
     // Root and octave are held inside their ranges, 0 to 11 and -3 to 3, after rounding;
     // the last two are what JUCE stores for a NaN from the host.
-    for (const auto c : { RootAndOctave { 0.5f, 0, 0 }, RootAndOctave { 1.5f, 2, 2 }, RootAndOctave { 2.5f, 2, 2 },
-                          RootAndOctave { -0.5f, 0, 0 }, RootAndOctave { -1.5f, 0, -2 }, RootAndOctave { 3.5f, 4, 3 },
-                          RootAndOctave { -3.5f, 0, -3 }, RootAndOctave { 11.0f, 11, 3 }, RootAndOctave { 11.5f, 11, 3 },
-                          RootAndOctave { 40.0f, 11, 3 }, RootAndOctave { -7.0f, 0, -3 },
-                          RootAndOctave { 1073741824.0f, 11, 3 }, RootAndOctave { -2147483648.0f, 0, -3 } })
+    for (const auto c : { RootAndOctave { 0.5f, 0, 0 }, RootAndOctave { 1.5f, 2, 2 }, RootAndOctave { 2.5f, 2, 2 }, RootAndOctave { -0.5f, 0, 0 }, RootAndOctave { -1.5f, 0, -2 }, RootAndOctave { 3.5f, 4, 3 }, RootAndOctave { -3.5f, 0, -3 }, RootAndOctave { 11.0f, 11, 3 }, RootAndOctave { 11.5f, 11, 3 }, RootAndOctave { 40.0f, 11, 3 }, RootAndOctave { -7.0f, 0, -3 }, RootAndOctave { 1073741824.0f, 11, 3 }, RootAndOctave { -2147483648.0f, 0, -3 } })
     {
         Access::setRawValue (*processor.rootParam, c.raw);
         EXPECT_EQ (processor.getRoot(), c.root) << c.raw;
@@ -60,15 +56,13 @@ TEST_F (EngineTest, AccessorsRoundHalfToEvenAndGuardTheTables)
         EXPECT_EQ (processor.getOctave(), c.octave) << c.raw;
     }
 
-    for (const auto c : { Case { -1.0f, 0 }, Case { -0.5f, 0 }, Case { 0.5f, 0 }, Case { 12.5f, 12 }, Case { 13.0f, 13 },
-                          Case { 13.5f, 13 }, Case { 14.0f, 13 }, Case { 1000.0f, 13 } })
+    for (const auto c : { Case { -1.0f, 0 }, Case { -0.5f, 0 }, Case { 0.5f, 0 }, Case { 12.5f, 12 }, Case { 13.0f, 13 }, Case { 13.5f, 13 }, Case { 14.0f, 13 }, Case { 1000.0f, 13 } })
     {
         Access::setRawValue (*processor.scaleParam, c.raw);
         EXPECT_EQ (&processor.getScale(), &getScales()[(size_t) c.expected]) << c.raw;
     }
 
-    for (const auto c : { Case { -1.0f, 0 }, Case { 0.5f, 0 }, Case { 1.5f, 2 }, Case { 2.5f, 2 }, Case { 3.0f, 2 },
-                          Case { 99.0f, 2 } })
+    for (const auto c : { Case { -1.0f, 0 }, Case { 0.5f, 0 }, Case { 1.5f, 2 }, Case { 2.5f, 2 }, Case { 3.0f, 2 }, Case { 99.0f, 2 } })
     {
         Access::setRawValue (*processor.layoutParam, c.raw);
         EXPECT_EQ (processor.getLayout(), c.expected) << c.raw;

@@ -8,8 +8,8 @@
 #include <string>
 
 #if JUCE_LINUX
- #include <sys/mman.h>
- #include <unistd.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -78,7 +78,8 @@ void setValues (TonvaleProcessor& p, Values v)
 
 std::string params (Values v)
 {
-    auto param = [] (const char* id, int value) { return std::string ("<PARAM id=\"") + id + "\" value=\"" + std::to_string (value) + ".0\"/>"; };
+    auto param = [] (const char* id, int value)
+    { return std::string ("<PARAM id=\"") + id + "\" value=\"" + std::to_string (value) + ".0\"/>"; };
     return param ("layout", v.layout) + param ("octave", v.octave) + param ("root", v.root) + param ("scale", v.scale);
 }
 
@@ -188,7 +189,7 @@ struct Rejected
 {
     std::string what;
     juce::MemoryBlock chunk;
-    int sizeAdjust = 0;   // added to the size handed over
+    int sizeAdjust = 0; // added to the size handed over
     bool nullData = false;
 };
 
@@ -325,7 +326,8 @@ TEST (StateChunk, ChunksAtTheLimitsAreAcceptedAndSaveWhatReloads)
     const auto paramsWith = [] (const std::string& rootAttributes)
     {
         return "<PARAM id=\"layout\" value=\"2.0\"/><PARAM id=\"octave\" value=\"-3.0\"/>"
-               "<PARAM id=\"root\"" + rootAttributes + "/><PARAM id=\"scale\" value=\"12.0\"/>";
+               "<PARAM id=\"root\""
+               + rootAttributes + "/><PARAM id=\"scale\" value=\"12.0\"/>";
     };
 
     const std::vector<Case> cases {
@@ -336,17 +338,18 @@ TEST (StateChunk, ChunksAtTheLimitsAreAcceptedAndSaveWhatReloads)
 
         { "exactly 512 '<'", document (" editorWidth=\"300\"", params (otherValues) + unknownChildren (childrenToTheTagLimit)), otherValues, 300 },
         { "no PARAM children and a save that holds 512 '<'",
-          document (" editorWidth=\"300\"", unknownChildren (childrenToTheTagLimit)), someValues, 300 },
+          document (" editorWidth=\"300\"", unknownChildren (childrenToTheTagLimit)),
+          someValues,
+          300 },
         { "elements nested 32 deep", document (" editorWidth=\"300\"", params (otherValues) + nested (depthLimit - 1)), otherValues, 300 },
-        { "an element with 64 attributes", document (" editorWidth=\"300\"", params (otherValues) + "<X" + attributes (attributeLimit) + "/>"),
-          otherValues, 300 },
-        { "a root of 64 attributes with the width", document (" editorWidth=\"300\"" + attributes (attributeLimit - 1), params (otherValues)),
-          otherValues, 300 },
+        { "an element with 64 attributes", document (" editorWidth=\"300\"", params (otherValues) + "<X" + attributes (attributeLimit) + "/>"), otherValues, 300 },
+        { "a root of 64 attributes with the width", document (" editorWidth=\"300\"" + attributes (attributeLimit - 1), params (otherValues)), otherValues, 300 },
         { "a root whose save holds 64 attributes", document (attributes (attributeLimit - 1), params (otherValues)), otherValues, 777 },
-        { "a PARAM whose save holds 64 attributes", document (" editorWidth=\"300\"", paramsWith (attributes (attributeLimit - 2))),
-          { 0, 12, 2, -3 }, 300 },
+        { "a PARAM whose save holds 64 attributes", document (" editorWidth=\"300\"", paramsWith (attributes (attributeLimit - 2))), { 0, 12, 2, -3 }, 300 },
         { "a PARAM of 64 attributes with its value",
-          document (" editorWidth=\"300\"", paramsWith (" value=\"9.0\"" + attributes (attributeLimit - 2))), otherValues, 300 },
+          document (" editorWidth=\"300\"", paramsWith (" value=\"9.0\"" + attributes (attributeLimit - 2))),
+          otherValues,
+          300 },
     };
 
     for (const auto& c : cases)
@@ -469,8 +472,7 @@ TEST (StateChunk, ParametersTheChunkDoesNotMentionKeepTheirValues)
     const Case cases[] {
         { "no PARAM children", "", someValues },
         { "only root", "<PARAM id=\"root\" value=\"9.0\"/>", { 9, someValues.scale, someValues.layout, someValues.octave } },
-        { "only octave, after an unknown child", "<Extra/><PARAM id=\"octave\" value=\"-3.0\"/>",
-          { someValues.root, someValues.scale, someValues.layout, -3 } },
+        { "only octave, after an unknown child", "<Extra/><PARAM id=\"octave\" value=\"-3.0\"/>", { someValues.root, someValues.scale, someValues.layout, -3 } },
     };
 
     for (const auto& c : cases)
@@ -500,8 +502,7 @@ TEST (StateChunk, ParamWithoutValueTakesTheDefault)
 {
     TonvaleProcessor processor;
     setValues (processor, otherValues);
-    restore (processor, makeChunk (document (" editorWidth=\"500\"",
-                                             "<PARAM id=\"layout\"/><PARAM id=\"octave\"/><PARAM id=\"root\" value=\"4.0\"/><PARAM id=\"scale\"/>")));
+    restore (processor, makeChunk (document (" editorWidth=\"500\"", "<PARAM id=\"layout\"/><PARAM id=\"octave\"/><PARAM id=\"root\" value=\"4.0\"/><PARAM id=\"scale\"/>")));
     EXPECT_EQ (valuesOf (processor), (Values { 4, 1, 0, 0 }));
 }
 
@@ -531,9 +532,9 @@ TEST (StateChunk, SavedValuesAreTheLiveOnes)
 
     EXPECT_EQ (valuesOf (processor), otherValues);
     EXPECT_EQ (saved (processor), document (" editorWidth=\"500\"", "<PARAM id=\"layout\" value=\"2.0\"/>"
-                                                                   "<PARAM id=\"octave\" value=\"-3.0\"/>"
-                                                                   "<PARAM id=\"root\" value=\"9.0\"/>"
-                                                                   "<PARAM id=\"scale\" value=\"12.0\"/>"));
+                                                                    "<PARAM id=\"octave\" value=\"-3.0\"/>"
+                                                                    "<PARAM id=\"root\" value=\"9.0\"/>"
+                                                                    "<PARAM id=\"scale\" value=\"12.0\"/>"));
 }
 
 TEST (StateChunk, ModestNestingOfUnknownChildrenIsKept)

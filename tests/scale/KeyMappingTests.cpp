@@ -8,11 +8,21 @@ using test_common::scaleNamed;
 
 TEST (FloorMath, RoundsTowardMinusInfinity)
 {
-    struct Case { int a, d, div, mod; };
+    struct Case
+    {
+        int a, d, div, mod;
+    };
     const Case cases[] {
-        { 0, 12, 0, 0 },   { 11, 12, 0, 11 }, { 12, 12, 1, 0 },    { -1, 12, -1, 11 },
-        { -12, 12, -1, 0 }, { -13, 12, -2, 11 }, { -35, 7, -5, 0 }, { -36, 7, -6, 6 },
-        { 7, 5, 1, 2 },    { -1, 1, -1, 0 },
+        { 0, 12, 0, 0 },
+        { 11, 12, 0, 11 },
+        { 12, 12, 1, 0 },
+        { -1, 12, -1, 11 },
+        { -12, 12, -1, 0 },
+        { -13, 12, -2, 11 },
+        { -35, 7, -5, 0 },
+        { -36, 7, -6, 6 },
+        { 7, 5, 1, 2 },
+        { -1, 1, -1, 0 },
     };
     for (const auto& c : cases)
     {
@@ -23,14 +33,32 @@ TEST (FloorMath, RoundsTowardMinusInfinity)
 
 TEST (KeyToDegree, FollowsTheLayoutTables)
 {
-    struct Case { int note, layout; std::optional<int> degree; };
+    struct Case
+    {
+        int note, layout;
+        std::optional<int> degree;
+    };
     const Case cases[] {
-        { 60, whiteKeys, 0 },  { 61, whiteKeys, std::nullopt }, { 62, whiteKeys, 1 }, { 71, whiteKeys, 6 },
-        { 72, whiteKeys, 7 },  { 59, whiteKeys, -1 },           { 48, whiteKeys, -7 }, { 0, whiteKeys, -35 },
-        { 61, blackKeys, 0 },  { 60, blackKeys, std::nullopt }, { 73, blackKeys, 5 }, { 58, blackKeys, -1 },
-        { 49, blackKeys, -5 }, { 60, allKeys, 0 },              { 48, allKeys, -12 }, { 127, allKeys, 67 },
-        { -1, whiteKeys, -36 }, { -2, blackKeys, -26 },
-        { 60, 3, std::nullopt }, { 60, -1, std::nullopt },
+        { 60, whiteKeys, 0 },
+        { 61, whiteKeys, std::nullopt },
+        { 62, whiteKeys, 1 },
+        { 71, whiteKeys, 6 },
+        { 72, whiteKeys, 7 },
+        { 59, whiteKeys, -1 },
+        { 48, whiteKeys, -7 },
+        { 0, whiteKeys, -35 },
+        { 61, blackKeys, 0 },
+        { 60, blackKeys, std::nullopt },
+        { 73, blackKeys, 5 },
+        { 58, blackKeys, -1 },
+        { 49, blackKeys, -5 },
+        { 60, allKeys, 0 },
+        { 48, allKeys, -12 },
+        { 127, allKeys, 67 },
+        { -1, whiteKeys, -36 },
+        { -2, blackKeys, -26 },
+        { 60, 3, std::nullopt },
+        { 60, -1, std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ (keyToDegree (c.note, c.layout), c.degree) << "note " << c.note << " layout " << c.layout;
@@ -38,7 +66,11 @@ TEST (KeyToDegree, FollowsTheLayoutTables)
 
 TEST (MapNote, WorkedExamples)
 {
-    struct Case { const char* scale; int root, layout, octave, key, expected; };
+    struct Case
+    {
+        const char* scale;
+        int root, layout, octave, key, expected;
+    };
     const Case cases[] {
         { "Major", 0, whiteKeys, 0, 60, 60 },
         { "Major", 0, whiteKeys, 0, 61, -1 },
@@ -95,7 +127,13 @@ TEST (MapKey, GivesTheStepOfTheScaleWithTheNote)
 {
     // The step names the key's label on the editor's keyboard: degrees below zero wrap
     // to the top steps of the octave below, degrees past the scale's size start it again.
-    struct Case { const char* scale; int root, layout, octave, key; std::optional<int> step; int note; };
+    struct Case
+    {
+        const char* scale;
+        int root, layout, octave, key;
+        std::optional<int> step;
+        int note;
+    };
     const Case cases[] {
         { "Major", 0, whiteKeys, 0, 59, 6, 59 },
         { "Blues", 0, whiteKeys, 0, 47, 4, 43 },

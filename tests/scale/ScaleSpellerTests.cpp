@@ -1,5 +1,5 @@
-#include "ScaleSpeller.h"
 #include "ScaleNamed.h"
+#include "ScaleSpeller.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,12 @@ std::string joined (const std::vector<std::string>& names)
 
 TEST (SpellScale, SpellsLikeAMusician)
 {
-    struct Case { const char* scale; int root; const char* names; };
+    struct Case
+    {
+        const char* scale;
+        int root;
+        const char* names;
+    };
     const Case cases[] {
         { "Major", 0, "C D E F G A B" },
         { "Major", 1, "Db Eb F Gb Ab Bb C" },
@@ -78,7 +83,8 @@ TEST (SpellScale, EveryScaleAndRootGivesWellFormedNames)
                 const auto accidentals = name.substr (1);
                 EXPECT_LE (accidentals.size(), 2u) << name;
                 EXPECT_TRUE (accidentals.find_first_not_of ('#') == std::string::npos
-                             || accidentals.find_first_not_of ('b') == std::string::npos) << name;
+                             || accidentals.find_first_not_of ('b') == std::string::npos)
+                    << name;
                 EXPECT_EQ (accidentals.find ("bb"), std::string::npos) << "no double flats: " << name;
             }
 

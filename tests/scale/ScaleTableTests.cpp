@@ -93,12 +93,11 @@ TEST (ScaleTable, ConcurrentCallsAllSeeTheSameCompleteTable)
 
     for (int t = 0; t < threadCount; ++t)
         threads.emplace_back ([&, t]
-        {
+                              {
             const auto& table = getScales();
             seen[(size_t) t] = &table;
             sizes[(size_t) t] = table.size();
-            lastNames[(size_t) t] = table.back().name;
-        });
+            lastNames[(size_t) t] = table.back().name; });
 
     for (auto& thread : threads)
         thread.join();

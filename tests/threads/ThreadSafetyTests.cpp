@@ -41,7 +41,12 @@ void pumpMessages()
 class AudioThread final
 {
 public:
-    explicit AudioThread (TonvaleProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit AudioThread (TonvaleProcessor& p)
+        : processor (p),
+          thread ([this]
+                  { run(); })
+    {
+    }
 
     ~AudioThread()
     {
