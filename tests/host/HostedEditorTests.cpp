@@ -59,6 +59,10 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
 
 void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
+    // JUCE's X11 embedding answers a resize of the plug-in's window with an asynchronous
+    // call on itself; let those run while the window still exists, or a slow machine
+    // can deliver one after it is gone.
+    pumpMessages();
     instance.editorBeingDeleted (editor.get());
     editor.reset();
     pumpMessages();

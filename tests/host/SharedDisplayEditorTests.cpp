@@ -176,6 +176,8 @@ protected:
 
     void close (Track& t)
     {
+        // Lets JUCE's asynchronous answers to the window's last resize run while it exists.
+        pumpMessages (200);
         t.instance->editorBeingDeleted (t.editor.get());
         t.editor.reset();
         pumpMessages (200);
