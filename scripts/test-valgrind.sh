@@ -16,10 +16,12 @@ build_tree tests --parallel "$(nproc)" --target processor_tests midi_engine_fuzz
 # Add --track-origins=yes to find where an unwritten byte came from (twice as slow).
 memcheck=(valgrind --tool=memcheck --error-exitcode=1 --quiet)
 
-# All but the test that waits for given milliseconds, which Valgrind's pace upsets.
+# All but the test that waits for given milliseconds, which Valgrind's pace upsets, and
+# the host-NaN test, for which JUCE's Debug build logs an assertion per NaN (the other
+# stages run it).
 echo "running the MIDI engine's tests under memcheck"
 "${memcheck[@]}" build/tests/tests/processor/processor_tests --gtest_brief=1 \
-    --gtest_filter='EngineTest.*:MidiEngine*:MidiBufferAppend*:-EngineTest.QueuedNotesAreSpreadOverTheBlockByTheirTimeStamps'
+    --gtest_filter='EngineTest.*:MidiEngine*:MidiBufferAppend*:-EngineTest.QueuedNotesAreSpreadOverTheBlockByTheirTimeStamps:*NaN*'
 
 echo "running the MIDI fuzzer's seeds under memcheck"
 "${memcheck[@]}" build/tests/tests/fuzz/midi_engine_fuzzer tests/fuzz/corpus/midi_engine_fuzzer
