@@ -27,4 +27,27 @@ inline int hostValue (const juce::RangedAudioParameter& parameter)
 {
     return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue()));
 }
+
+/** Sets one of the processor's four parameters, chosen by pick, to a value in its range
+    chosen by pick, as the editor or automation does between blocks; pick (lo, hi) gives a
+    whole number from lo to hi. */
+template <typename Processor, typename Pick>
+void changeOneParameter (Processor& processor, Pick&& pick)
+{
+    switch (pick (0, 3))
+    {
+        case 0:
+            *processor.rootParam = pick (0, 11);
+            break;
+        case 1:
+            *processor.scaleParam = pick (0, 13);
+            break;
+        case 2:
+            *processor.layoutParam = pick (0, 2);
+            break;
+        default:
+            *processor.octaveParam = pick (-3, 3);
+            break;
+    }
+}
 } // namespace test_common

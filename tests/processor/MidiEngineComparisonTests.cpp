@@ -2,6 +2,7 @@
 // straightforward way, on one long seeded random stream: block by block the same bytes
 // at the same positions, the same note memory and the same keys shown held.
 #include "MidiTestHelpers.h"
+#include "ParameterChanges.h"
 #include "ReferenceEngine.h"
 
 #include <random>
@@ -160,23 +161,8 @@ TEST (MidiEngineComparison, MatchesTheStraightforwardEngineBlockByBlock)
         // Between blocks: parameter changes (so held keys are released under other
         // values), the on-screen keyboard, and now and then a restart.
         while (r.oneIn (4))
-        {
-            switch (r.pick (0, 3))
-            {
-                case 0:
-                    *processor.rootParam = r.pick (0, 11);
-                    break;
-                case 1:
-                    *processor.scaleParam = r.pick (0, 13);
-                    break;
-                case 2:
-                    *processor.layoutParam = r.pick (0, 2);
-                    break;
-                default:
-                    *processor.octaveParam = r.pick (-3, 3);
-                    break;
-            }
-        }
+            test_common::changeOneParameter (processor, [&r] (int lo, int hi)
+                                             { return r.pick (lo, hi); });
 
         if (r.oneIn (10))
         {

@@ -1,4 +1,5 @@
 #include "MidiTestHelpers.h"
+#include "ParameterChanges.h"
 
 #include <random>
 
@@ -79,23 +80,7 @@ TEST_F (EngineTest, RandomStreamKeepsTheNoteMemoryConsistent)
     {
         // Parameter changes between blocks, as the editor or automation makes them.
         if (pick (0, 3) == 0)
-        {
-            switch (pick (0, 3))
-            {
-                case 0:
-                    *processor.rootParam = pick (0, 11);
-                    break;
-                case 1:
-                    *processor.scaleParam = pick (0, 13);
-                    break;
-                case 2:
-                    *processor.layoutParam = pick (0, 2);
-                    break;
-                default:
-                    *processor.octaveParam = pick (-3, 3);
-                    break;
-            }
-        }
+            test_common::changeOneParameter (processor, pick);
 
         if (pick (0, 9) == 0)
         {
