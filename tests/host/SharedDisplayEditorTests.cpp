@@ -199,11 +199,12 @@ protected:
         return { origin->x + point.x, origin->y + point.y };
     }
 
-    /** Pumps the message loop until the screen shows a colour at a point, at most a
-        second; returns the colour shown last. */
+    /** Pumps the message loop until the screen shows a colour at a point, at most five
+        seconds (a loaded machine running the sanitizer build can take that long to paint
+        a new window); returns the colour shown last. */
     std::uint32_t waitForColour (ScreenUser::Point point, std::uint32_t expected)
     {
-        for (int waited = 0; waited < 1000 && ! sameColour (user.colourAt (point), expected); waited += 10)
+        for (int waited = 0; waited < 5000 && ! sameColour (user.colourAt (point), expected); waited += 10)
             pumpMessages (10);
         return user.colourAt (point);
     }
@@ -219,8 +220,10 @@ protected:
 
         const auto target = keyOnScreen (t, played.key);
 
-        // Also shows that the click aims at the key: it is there, drawn as not held.
-        ASSERT_TRUE (sameColour (user.colourAt (target), playableWhiteKeyColour)) << "the screen shows " << hex (user.colourAt (target));
+        // Also shows that the click aims at the key: it is there, drawn as not held. A
+        // window just opened may not have been painted yet.
+        const auto shown = waitForColour (target, playableWhiteKeyColour);
+        ASSERT_TRUE (sameColour (shown, playableWhiteKeyColour)) << "the screen shows " << hex (shown);
 
         user.moveTo (target);
         pumpMessages (20);
@@ -236,10 +239,10 @@ protected:
             }
         };
 
-        // Waits at most a second for a note of the clicked instance.
+        // Waits at most five seconds for a note of the clicked instance.
         const auto waitForNote = [&]
         {
-            for (int waited = 0; waited < 1000 && heard.empty(); waited += 10)
+            for (int waited = 0; waited < 5000 && heard.empty(); waited += 10)
             {
                 pumpMessages (10);
                 collect();
